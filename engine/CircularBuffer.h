@@ -1,0 +1,57 @@
+#pragma once
+// Power-of-two ring with a running write count; the engine's sample store.
+
+#include <cstdint>
+#include <vector>
+
+namespace varnok_audio
+{
+
+template <typename T>
+class CircularBuffer
+{
+public:
+    // size must be a power of two; all elements start at zero.
+    explicit CircularBuffer(uint64_t size) : size(size), mask(size - 1), data(size, T{}) {}
+
+    void write(T value) noexcept
+    {
+        data[count & mask] = value;
+        ++count;
+    }
+
+    // Reads the slot at count, clears it and advances: the output ring is an overlap-add accumulator.
+    T take() noexcept
+    {
+        T& slot = data[count & mask];
+        T value = slot;
+        slot = T{};
+        ++count;
+        return value;
+    }
+
+    // Zeroes the contents; count keeps running so views stay aligned.
+    void clear() noexcept
+    {
+        for (auto& v : data)
+            v = T{};
+    }
+
+    uint64_t getSize() const noexcept { return size; }
+    uint64_t getCount() const noexcept { return count; }
+
+    T& at(uint64_t index) noexcept { return data[index & mask]; }
+    const T& at(uint64_t index) const noexcept { return data[index & mask]; }
+
+    // Age 0 is the newest element written.
+    T& atAge(uint64_t age) noexcept { return data[(size + count - age - 1) & mask]; }
+    const T& atAge(uint64_t age) const noexcept { return data[(size + count - age - 1) & mask]; }
+
+private:
+    uint64_t size;
+    uint64_t mask;
+    std::vector<T> data;
+    uint64_t count = 0;
+};
+
+} // namespace varnok_audio

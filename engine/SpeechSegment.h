@@ -1,0 +1,37 @@
+#pragma once
+// About one period of input, named by its ages in an input view; written out as half a grain.
+
+#include "BufferView.h"
+
+namespace varnok_audio
+{
+
+class SpeechSegment
+{
+public:
+    SpeechSegment(BufferView<float> view, unsigned long firstSampleAge, unsigned long lastSampleAge, bool voiced);
+
+    int getLength() const noexcept { return firstSampleAge - lastSampleAge + 1; }
+    bool isVoiced() const noexcept { return voiced; }
+    int getFirstSampleAge() const noexcept { return firstSampleAge; }
+    int getLastSampleAge() const noexcept { return lastSampleAge; }
+    const BufferView<float>& getView() const noexcept { return view; }
+
+    // Holders call this for every new input sample so the segment keeps naming the same samples.
+    void incrementAge(unsigned long n) noexcept;
+
+    // A one-sample segment is never valid; allowFuture admits a newest age below 0.
+    bool validRange(bool allowFuture) const noexcept;
+
+    // Adds the segment, stretched and Hann-windowed, into the output around centre position.
+    // The first half ends just before position; the second half starts at it.
+    void write(const BufferView<float>& output, int position, float stretch, bool secondHalf) const noexcept;
+
+private:
+    BufferView<float> view;
+    int firstSampleAge;
+    int lastSampleAge;
+    bool voiced;
+};
+
+} // namespace varnok_audio

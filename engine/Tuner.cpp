@@ -1,0 +1,165 @@
+#include "Tuner.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace varnok_audio
+{
+
+uint64_t nextPowerOfTwo(uint64_t n) noexcept
+{
+    uint64_t size = 1;
+    while (size < n)
+        size <<= 1;
+    return size;
+}
+
+int roundHalfAway(float x) noexcept
+{
+    return static_cast<int>(std::round(x));
+}
+
+float periodToNote(float period, float sampleRate, float referenceFrequency) noexcept
+{
+    return 69.0f + 12.0f * std::log2(sampleRate / period / referenceFrequency);
+}
+
+namespace
+{
+// The period of a note, in samples, rounded; never below 1 so a target far above half the
+// sample rate can neither divide by zero nor stall the renders.
+int noteToPeriod(float note, float sampleRate, float referenceFrequency) noexcept
+{
+    const float period = 1.0f / (std::exp2((note - 69.0f) / 12.0f) * referenceFrequency) * sampleRate;
+    if (! (period < 1.0e9f))
+        return 1000000000;
+    return std::max(1, roundHalfAway(period));
+}
+} // namespace
+
+struct Tuner::Pimpl
+{
+    std::unique_ptr<PitchDetector> detector;
+    std::optional<long long> lastPosition;
+    std::shared_ptr<CircularBuffer<float>> input;
+    std::shared_ptr<CircularBuffer<float>> output;
+    std::unique_ptr<BufferView<float>> outputView;
+    int64_t hold = 0;
+};
+
+Tuner::Tuner(std::shared_ptr<Settings> settings, float sampleRate, std::unique_ptr<PitchDetector> detector)
+    : sampleRate(sampleRate), settings(std::move(settings)), pimpl(std::make_unique<Pimpl>())
+{
+    pimpl->detector = std::move(detector);
+}
+
+Tuner::~Tuner() = default;
+
+void Tuner::initialize()
+{
+    const uint64_t inputSize = nextPowerOfTwo(static_cast<uint64_t>(std::max<int64_t>(1, getMinInputBufferSize())));
+    const uint64_t outputSize = nextPowerOfTwo(static_cast<uint64_t>(std::max<int64_t>(1, getMinOutputBufferSize())));
+    pimpl->input = std::make_shared<CircularBuffer<float>>(inputSize);
+    pimpl->output = std::make_shared<CircularBuffer<float>>(outputSize);
+    pimpl->outputView = std::make_unique<BufferView<float>>(pimpl->output, 0, static_cast<int64_t>(outputSize));
+
+    // Age 0 of the input view is the sample the detector has just analysed.
+    const BufferView<float> inputView(pimpl->input, pimpl->detector->getLatency(), static_cast<int64_t>(inputSize));
+    initialize(inputView);
+}
+
+float Tuner::process(float sample, std::optional<long long> position)
+{
+    processHook(sample, position);
+
+    if (position && resetOnDiscontinuity() && pimpl->lastPosition && *pimpl->lastPosition + 1 != *position)
+        reset();
+    pimpl->lastPosition = position;
+
+    const std::optional<int> period = pimpl->detector->period(sample);
+    pimpl->input->write(sample);
+
+    const bool holdExpired = pimpl->hold == 0;
+    const std::optional<SpeechSegmentPair> pair = getSegmentPairToSynth(period, holdExpired);
+
+    std::optional<float> inputNote;
+    if (pair && pair->isVoiced())
+        inputNote = periodToNote(static_cast<float>(pair->getLeft().getLength()), sampleRate,
+                                 settings->getReferenceFrequency());
+
+    const std::optional<float> target = getTargetNote(inputNote);
+    TunerParams params = getTunerParams(inputNote, target, position);
+    if (params.outputNote)
+        *params.outputNote += settings->getPitchShift();
+
+    if (holdExpired)
+        pimpl->hold = renderSegmentPair(pair, params);
+    --pimpl->hold;
+
+    return pimpl->output->take();
+}
+
+int64_t Tuner::renderSegmentPair(const std::optional<SpeechSegmentPair>& pair, const TunerParams& params)
+{
+    // A subclass that returned less than 1 would stall the cadence; render again next sample.
+    if (! pair)
+        return std::max<int64_t>(1, processNoSegmentPair(*pimpl->outputView));
+
+    const SpeechSegment& left = pair->getLeft();
+    const int length = left.getLength();
+
+    int outputPeriod = length;
+    if (params.outputNote && left.isVoiced())
+        outputPeriod = noteToPeriod(*params.outputNote, sampleRate, settings->getReferenceFrequency());
+
+    const auto p = static_cast<float>(outputPeriod);
+    const float c = params.formantCorrection;
+    float d = c * p + (1.0f - c) * (p / static_cast<float>(length)) * p;
+
+    if (params.formantShift != 0.0f)
+    {
+        const int e = std::max(1, roundHalfAway(d));
+        const float g = periodToNote(static_cast<float>(e), sampleRate, settings->getReferenceFrequency())
+                        + params.formantShift;
+        d = static_cast<float>(noteToPeriod(g, sampleRate, settings->getReferenceFrequency()));
+    }
+
+    const float stretch = d / p;
+    return std::max<int64_t>(1, processSegmentPair(*pimpl->outputView, *pair, outputPeriod, stretch));
+}
+
+void Tuner::reset()
+{
+    if (pimpl->input)
+        pimpl->input->clear();
+    if (pimpl->output)
+        pimpl->output->clear();
+    pimpl->hold = 0;
+    pimpl->lastPosition.reset();
+    pimpl->detector->reset();
+    resetHook();
+}
+
+int Tuner::getLatency() const
+{
+    return pimpl->detector->getLatency() + latency();
+}
+
+int Tuner::getMinDetectablePeriod() const
+{
+    return pimpl->detector->getMinDetectablePeriod();
+}
+
+int Tuner::getMaxDetectablePeriod() const
+{
+    return pimpl->detector->getMaxDetectablePeriod();
+}
+
+void Tuner::processHook(float, std::optional<long long>) {}
+
+bool Tuner::resetOnDiscontinuity()
+{
+    return true;
+}
+
+} // namespace varnok_audio

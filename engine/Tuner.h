@@ -1,0 +1,89 @@
+#pragma once
+// Abstract frame of every pitch corrector: one mono sample in, one corrected sample out, with a
+// fixed latency. Subclasses decide how segment pairs are cut and how grains are written.
+
+#include "BufferView.h"
+#include "PitchDetector.h"
+#include "ReferencePitch.h"
+#include "SpeechSegmentPair.h"
+#include "TunerParams.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace varnok_audio
+{
+
+class Tuner
+{
+public:
+    class Settings : public virtual ReferencePitch
+    {
+    public:
+        // Semitones added to every output note ("pitchShift" in cents / 100).
+        virtual float getPitchShift() const = 0;
+    };
+
+    Tuner(std::shared_ptr<Settings> settings, float sampleRate, std::unique_ptr<PitchDetector> detector);
+    virtual ~Tuner();
+
+    Tuner(const Tuner&) = delete;
+    Tuner& operator=(const Tuner&) = delete;
+
+    // Builds the rings and the subclass parts; call once, before the first process.
+    void initialize();
+
+    // One input sample in, one output sample out. position is the sample's index on the host
+    // timeline while the host plays.
+    float process(float sample, std::optional<long long> position);
+
+    // Forgets all signal history.
+    void reset();
+
+    // What the owner reports to the host: the detector's latency plus the subclass's.
+    int getLatency() const;
+
+    int getMinDetectablePeriod() const;
+    int getMaxDetectablePeriod() const;
+
+    float getSampleRate() const noexcept { return sampleRate; }
+    const std::shared_ptr<Settings>& getSettings() const noexcept { return settings; }
+
+protected:
+    virtual void initialize(const BufferView<float>& input) = 0;
+    virtual int latency() const = 0;
+    virtual void processHook(float sample, std::optional<long long> position);
+    virtual std::optional<SpeechSegmentPair> getSegmentPairToSynth(std::optional<int> period, bool holdExpired) = 0;
+    virtual std::optional<float> getTargetNote(std::optional<float> inputNote) = 0;
+    virtual TunerParams getTunerParams(std::optional<float> inputNote, std::optional<float> targetNote,
+                                       std::optional<long long> position) = 0;
+    // Both return the samples until the next render, at least 1.
+    virtual int64_t processSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair,
+                                       int outputPeriod, float stretch) = 0;
+    virtual int64_t processNoSegmentPair(const BufferView<float>& output) = 0;
+    virtual void resetHook() = 0;
+    virtual int64_t getMinInputBufferSize() const = 0;
+    virtual int64_t getMinOutputBufferSize() const = 0;
+    virtual bool resetOnDiscontinuity();
+
+    float sampleRate;
+    std::shared_ptr<Settings> settings;
+
+private:
+    int64_t renderSegmentPair(const std::optional<SpeechSegmentPair>& pair, const TunerParams& params);
+
+    struct Pimpl;
+    std::unique_ptr<Pimpl> pimpl;
+};
+
+// Smallest power of two not below n (at least 1).
+uint64_t nextPowerOfTwo(uint64_t n) noexcept;
+
+// Rounds to the nearest integer, halves away from zero.
+int roundHalfAway(float x) noexcept;
+
+// MIDI note of a period in samples, and the period of a note, against the reference frequency.
+float periodToNote(float period, float sampleRate, float referenceFrequency) noexcept;
+
+} // namespace varnok_audio
