@@ -31,7 +31,7 @@ if(NOT VARNOK_JUCE_TARGET)
 endif()
 find_package(CURL REQUIRED)
 find_package(Threads REQUIRED)
-pkg_check_modules(JUCE_LINUX_DEPS REQUIRED IMPORTED_TARGET freetype2 fontconfig alsa gl)
+pkg_check_modules(JUCE_LINUX_DEPS REQUIRED IMPORTED_TARGET freetype2 fontconfig alsa gl libpng libjpeg zlib)
 target_link_libraries(varnok_juce PUBLIC PkgConfig::JUCE_LINUX_DEPS)
 
 # Gives a target JUCE's headers (as system headers) and definitions, and links the one JUCE compile.

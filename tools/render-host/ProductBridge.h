@@ -1,0 +1,29 @@
+#pragma once
+// What the render host needs of the product beyond the framework's processor interface: the
+// mode switches that no host parameter carries.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <string>
+#include <vector>
+
+namespace product_bridge
+{
+
+juce::AudioProcessor* createProcessor();
+
+// False when the processor is not the product's.
+bool setLive(juce::AudioProcessor& processor, bool live);
+bool setGraphicalMode(juce::AudioProcessor& processor, bool graphical);
+bool isLive(juce::AudioProcessor& processor);
+
+// Names of the scales in table order, for --scale.
+std::vector<std::string> scaleNames();
+
+// Number of notes currently held in the note graph (for the summary).
+int noteCount(juce::AudioProcessor& processor);
+
+// Prints any state-load alert the processor raised (there is no editor to show it).
+void reportPendingAlert(juce::AudioProcessor& processor, std::ostream& err);
+
+} // namespace product_bridge
