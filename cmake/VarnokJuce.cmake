@@ -19,20 +19,25 @@ set(VARNOK_JUCE_MODULES
     juce::juce_gui_basics juce::juce_gui_extra juce::juce_audio_basics juce::juce_audio_formats
     juce::juce_audio_processors juce::juce_audio_utils juce::juce_opengl)
 
-# Until the plug-in target exists, a plain static library plays its role.
-if(NOT VARNOK_JUCE_TARGET)
+option(VARNOK_PLUGIN "Build the plug-in target, which then holds the one JUCE compile" ON)
+find_package(CURL REQUIRED)
+find_package(Threads REQUIRED)
+pkg_check_modules(JUCE_LINUX_DEPS REQUIRED IMPORTED_TARGET freetype2 fontconfig alsa gl libpng libjpeg zlib)
+
+if(VARNOK_PLUGIN)
+    # Created by VarnokPlugin.cmake once every subsystem is defined.
+    set(VARNOK_JUCE_TARGET VarnokTuner)
+else()
+    # Without the plug-in, a plain static library plays its role.
     add_library(varnok_juce STATIC "${CMAKE_CURRENT_LIST_DIR}/juce_modules.cpp")
     target_link_libraries(varnok_juce
         PRIVATE ${VARNOK_JUCE_MODULES}
         PUBLIC juce::juce_recommended_config_flags)
     target_compile_definitions(varnok_juce PUBLIC ${VARNOK_JUCE_DEFINITIONS})
-    target_link_libraries(varnok_juce PUBLIC CURL::libcurl Threads::Threads ${CMAKE_DL_LIBS})
+    target_link_libraries(varnok_juce PUBLIC CURL::libcurl Threads::Threads ${CMAKE_DL_LIBS}
+                                             PkgConfig::JUCE_LINUX_DEPS)
     set(VARNOK_JUCE_TARGET varnok_juce)
 endif()
-find_package(CURL REQUIRED)
-find_package(Threads REQUIRED)
-pkg_check_modules(JUCE_LINUX_DEPS REQUIRED IMPORTED_TARGET freetype2 fontconfig alsa gl libpng libjpeg zlib)
-target_link_libraries(varnok_juce PUBLIC PkgConfig::JUCE_LINUX_DEPS)
 
 # Gives a target JUCE's headers (as system headers) and definitions, and links the one JUCE compile.
 function(varnok_use_juce target)

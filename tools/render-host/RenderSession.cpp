@@ -219,8 +219,8 @@ bool RenderSession::applyScale()
     static const char* const flats[] = {"C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B"};
     int root = -1;
     for (int i = 0; i < 12; ++i)
-        if (juce::String(roots[i]).equalsIgnoreCase(options.rootName)
-            || juce::String(flats[i]).equalsIgnoreCase(options.rootName))
+        if (juce::String(roots[i]).equalsIgnoreCase(juce::String(options.rootName))
+            || juce::String(flats[i]).equalsIgnoreCase(juce::String(options.rootName)))
             root = i;
     if (root < 0)
     {

@@ -1,0 +1,97 @@
+// Cost of each pitch detector alone, as a real-time factor: seconds of audio analysed per second
+// of CPU time. A sung phrase exercises acquisition, tracking and loss of lock; noise keeps the
+// detectors searching, which for the offline detector includes its spectral check.
+
+#include "FakeDetectorSettings.h"
+#include "LivePitchDetector.h"
+#include "OfflinePitchDetector.h"
+#include "VoiceGenerator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace
+{
+
+enum Detector
+{
+    live,
+    offline
+};
+
+enum Material
+{
+    sungPhrase,
+    noise
+};
+
+// One second: a note with vibrato, a jump, a gap, a glide and a held note.
+std::vector<float> phrase(double rate)
+{
+    testkit::VoiceSpec spec;
+    spec.sampleRate = rate;
+    spec.seconds = 1.0;
+    const auto sung = testkit::vibrato(220.0, 35.0, 5.5);
+    const auto slide = testkit::glide(262.0, 392.0, 0.55, 0.75);
+    spec.pitch = [=](double t)
+    {
+        if (t < 0.3)
+            return sung(t);
+        if (t < 0.45)
+            return 330.0;
+        if (t < 0.5)
+            return 0.0;
+        return slide(t);
+    };
+    return testkit::generateVoice(spec);
+}
+
+std::vector<float> whiteNoise(double rate)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> value(-0.3f, 0.3f);
+    std::vector<float> out(static_cast<std::size_t>(rate));
+    for (auto& x : out)
+        x = value(random);
+    return out;
+}
+
+void detectorCost(benchmark::State& state)
+{
+    const auto detector = static_cast<Detector>(state.range(0));
+    const auto material = static_cast<Material>(state.range(1));
+    const double rate = static_cast<double>(state.range(2));
+
+    auto settings = std::make_shared<testkit::FakeDetectorSettings>();
+    std::unique_ptr<varnok_audio::PitchDetector> d;
+    if (detector == live)
+        d = std::make_unique<varnok_audio::LivePitchDetector>(settings, static_cast<float>(rate));
+    else
+        d = std::make_unique<varnok_audio::OfflinePitchDetector>(settings, static_cast<float>(rate));
+    const auto audio = material == sungPhrase ? phrase(rate) : whiteNoise(rate);
+
+    int voiced = 0;
+    for (auto _ : state)
+    {
+        for (float x : audio)
+            voiced += d->period(x).has_value() ? 1 : 0;
+        benchmark::DoNotOptimize(voiced);
+    }
+    state.SetLabel(std::string(detector == live ? "live" : "offline") +
+                   (material == sungPhrase ? " phrase" : " noise"));
+    // One second of audio per iteration: the rate is the real-time factor.
+    state.counters["xRealTime"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+BENCHMARK(detectorCost)
+    ->ArgNames({"detector", "material", "rate"})
+    ->ArgsProduct({{live, offline}, {sungPhrase, noise}, {48000, 192000}})
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,125 @@
+// Speed of the live chain (live detector, live tuner, basic corrector) on a sung phrase, as a
+// real-time factor: seconds of audio processed per second of CPU time. A second run replays the
+// periods the detector found, without analysing anything, to show the tuner's own share.
+
+#include "BasicPitchCurveCorrector.h"
+#include "FakeSettings.h"
+#include "LivePitchDetector.h"
+#include "LiveTuner.h"
+#include "VoiceGenerator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace
+{
+
+struct ChainSettings : public testkit::FakeTunerSettings, public varnok_audio::BuiltinPitchDetector::Settings
+{
+    float getPeriodicityThreshold() const override { return 0.17f; }
+    float getSilenceThreshold() const override { return 1e-7f; }
+    float getLowestDetectableNote() const override { return 36.0f; }
+    float getHighestDetectableNote() const override { return 84.0f; }
+};
+
+class ReplayedPeriods : public varnok_audio::PitchDetector
+{
+public:
+    ReplayedPeriods(std::vector<std::optional<int>> periods, int minPeriod, int maxPeriod)
+        : periods(std::move(periods)), minPeriod(minPeriod), maxPeriod(maxPeriod)
+    {
+    }
+
+    std::optional<int> period(float) override
+    {
+        const auto p = periods[index];
+        index = index + 1 == periods.size() ? 0 : index + 1;
+        return p;
+    }
+    int getLatency() const override { return 0; }
+    void reset() override { index = 0; }
+    int getMinDetectablePeriod() const override { return minPeriod; }
+    int getMaxDetectablePeriod() const override { return maxPeriod; }
+
+private:
+    std::vector<std::optional<int>> periods;
+    std::size_t index = 0;
+    int minPeriod, maxPeriod;
+};
+
+// One second: a note with vibrato sung off the scale, a gap, a glide, a held note, a gap.
+std::vector<float> phrase(double rate)
+{
+    testkit::VoiceSpec spec;
+    spec.sampleRate = rate;
+    spec.seconds = 1.0;
+    const auto sung = testkit::vibrato(testkit::noteToHz(57.35), 35.0, 5.5);
+    const auto slide = testkit::glide(testkit::noteToHz(57.0), testkit::noteToHz(62.4), 0.4, 0.55);
+    spec.pitch = [=](double t)
+    {
+        if (t < 0.05 || (t > 0.35 && t < 0.4) || t > 0.95)
+            return 0.0;
+        return t < 0.35 ? sung(t) : slide(t);
+    };
+    return testkit::generateVoice(spec);
+}
+
+std::shared_ptr<ChainSettings> chainSettings()
+{
+    auto settings = std::make_shared<ChainSettings>();
+    settings->useMajorScale(0);
+    settings->retuneSpeed = 0.01f;
+    settings->transitionTime = 0.03f;
+    return settings;
+}
+
+void run(benchmark::State& state, std::unique_ptr<varnok_audio::PitchDetector> detector,
+         const std::shared_ptr<ChainSettings>& settings, const std::vector<float>& input)
+{
+    const auto rate = static_cast<float>(state.range(0));
+    auto corrector = std::make_shared<varnok_audio::BasicPitchCurveCorrector>(settings, rate);
+    varnok_audio::LiveTuner tuner(settings, rate, std::move(detector), corrector, 24.0f, -12.0f);
+    tuner.initialize();
+
+    float sum = 0.0f;
+    for (auto _ : state)
+    {
+        for (const float x : input)
+            sum += tuner.process(x, std::nullopt);
+        benchmark::DoNotOptimize(sum);
+    }
+    // Each iteration is one second of audio.
+    state.counters["realtime_factor"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void LiveChain(benchmark::State& state)
+{
+    const auto rate = static_cast<float>(state.range(0));
+    const auto settings = chainSettings();
+    run(state, std::make_unique<varnok_audio::LivePitchDetector>(settings, rate), settings, phrase(rate));
+}
+
+void LiveTunerWithReplayedPeriods(benchmark::State& state)
+{
+    const auto rate = static_cast<float>(state.range(0));
+    const auto settings = chainSettings();
+    const auto input = phrase(rate);
+    varnok_audio::LivePitchDetector detector(settings, rate);
+    std::vector<std::optional<int>> periods;
+    periods.reserve(input.size());
+    for (const float x : input)
+        periods.push_back(detector.period(x));
+    run(state,
+        std::make_unique<ReplayedPeriods>(std::move(periods), detector.getMinDetectablePeriod(),
+                                          detector.getMaxDetectablePeriod()),
+        settings, input);
+}
+
+} // namespace
+
+BENCHMARK(LiveChain)->Arg(44100)->Arg(48000)->Arg(192000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LiveTunerWithReplayedPeriods)->Arg(44100)->Arg(48000)->Arg(192000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,128 @@
+// Speed of the offline chain (offline detector, offline tuner, basic corrector) on a sung voice,
+// reported as a real-time factor: seconds of audio processed per second of CPU time. A second
+// run swaps the detector for one that simply knows the voice's period, to show the tuner's share.
+
+#include "BasicPitchCurveCorrector.h"
+#include "FakeSettings.h"
+#include "OfflinePitchDetector.h"
+#include "OfflineTuner.h"
+#include "VoiceGenerator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace
+{
+
+struct ChainSettings : public testkit::FakeTunerSettings, public varnok_audio::OfflinePitchDetector::Settings
+{
+    float getPeriodicityThreshold() const override { return 0.17f; }
+    float getSilenceThreshold() const override { return 1e-7f; }
+    float getLowestDetectableNote() const override { return 36.0f; }
+    float getHighestDetectableNote() const override { return 84.0f; }
+    float getSpectralThreshold() const override { return 0.6f; }
+};
+
+// Answers the period the voice was generated with, without analysing anything.
+class KnownPeriodDetector : public varnok_audio::PitchDetector
+{
+public:
+    KnownPeriodDetector(std::vector<int> periods, const varnok_audio::PitchDetector& like)
+        : periods(std::move(periods)), latency(like.getLatency()), minPeriod(like.getMinDetectablePeriod()),
+          maxPeriod(like.getMaxDetectablePeriod())
+    {
+    }
+
+    std::optional<int> period(float) override
+    {
+        const int p = periods[index];
+        index = index + 1 == periods.size() ? 0 : index + 1;
+        return p > 0 ? std::optional<int>(p) : std::nullopt;
+    }
+    int getLatency() const override { return latency; }
+    void reset() override { index = 0; }
+    int getMinDetectablePeriod() const override { return minPeriod; }
+    int getMaxDetectablePeriod() const override { return maxPeriod; }
+
+private:
+    std::vector<int> periods;
+    std::size_t index = 0;
+    int latency, minPeriod, maxPeriod;
+};
+
+// One second of a phrase: a note with vibrato, a glide, a held note off the scale, with short gaps.
+testkit::VoiceSpec phrase(double rate)
+{
+    testkit::VoiceSpec spec;
+    spec.sampleRate = rate;
+    spec.seconds = 1.0;
+    const auto sung = testkit::vibrato(testkit::noteToHz(57.35), 35.0, 5.5);
+    const auto slide = testkit::glide(testkit::noteToHz(57.0), testkit::noteToHz(62.4), 0.4, 0.55);
+    spec.pitch = [=](double t)
+    {
+        if (t < 0.05 || (t > 0.35 && t < 0.4) || t > 0.95)
+            return 0.0;
+        return t < 0.35 ? sung(t) : slide(t);
+    };
+    return spec;
+}
+
+std::vector<int> periodsOf(const testkit::VoiceSpec& spec)
+{
+    std::vector<int> periods(static_cast<std::size_t>(spec.seconds * spec.sampleRate));
+    for (std::size_t i = 0; i < periods.size(); ++i)
+    {
+        const double hz = spec.pitch(static_cast<double>(i) / spec.sampleRate);
+        periods[i] = hz > 0.0 ? static_cast<int>(std::lround(spec.sampleRate / hz)) : 0;
+    }
+    return periods;
+}
+
+void runChain(benchmark::State& state, bool detect)
+{
+    const auto rate = static_cast<float>(state.range(0));
+    auto settings = std::make_shared<ChainSettings>();
+    settings->useMajorScale(0);
+    settings->retuneSpeed = 0.01f;
+    settings->transitionTime = 0.03f;
+    const auto spec = phrase(rate);
+    const auto input = testkit::generateVoice(spec);
+
+    std::unique_ptr<varnok_audio::PitchDetector> detector =
+        std::make_unique<varnok_audio::OfflinePitchDetector>(settings, rate);
+    if (! detect)
+        detector = std::make_unique<KnownPeriodDetector>(periodsOf(spec), *detector);
+    auto corrector = std::make_shared<varnok_audio::BasicPitchCurveCorrector>(settings, rate);
+    varnok_audio::OfflineTuner tuner(settings, rate, std::move(detector), corrector, 24.0f, -12.0f);
+    tuner.initialize();
+
+    float sum = 0.0f;
+    for (auto _ : state)
+    {
+        for (const float x : input)
+            sum += tuner.process(x, std::nullopt);
+        benchmark::DoNotOptimize(sum);
+    }
+    // One second of audio per iteration.
+    state.counters["realtime_factor"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void OfflineChain(benchmark::State& state)
+{
+    runChain(state, true);
+}
+
+void OfflineTunerWithKnownPeriods(benchmark::State& state)
+{
+    runChain(state, false);
+}
+
+} // namespace
+
+BENCHMARK(OfflineChain)->Arg(44100)->Arg(48000)->Arg(192000)->Unit(benchmark::kMillisecond);
+BENCHMARK(OfflineTunerWithKnownPeriods)->Arg(44100)->Arg(48000)->Arg(192000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,33 @@
+#include "BuiltinPitchDetector.h"
+
+#include "BuiltinPitchDetectorPimpl.h"
+
+namespace varnok_audio
+{
+
+std::optional<int> BuiltinPitchDetector::period(float sample)
+{
+    return getPimpl().period(sample);
+}
+
+int BuiltinPitchDetector::getLatency() const
+{
+    return getPimpl().getLatency();
+}
+
+void BuiltinPitchDetector::reset()
+{
+    getPimpl().reset();
+}
+
+int BuiltinPitchDetector::getMinDetectablePeriod() const
+{
+    return getPimpl().getMinDetectablePeriod();
+}
+
+int BuiltinPitchDetector::getMaxDetectablePeriod() const
+{
+    return getPimpl().getMaxDetectablePeriod();
+}
+
+} // namespace varnok_audio

@@ -1,0 +1,44 @@
+#pragma once
+// The program's pitch detector: a coarse period search on a decimated copy of the input, then
+// sample-by-sample tracking of the found period at the full rate. The concrete detectors
+// (LivePitchDetector, OfflinePitchDetector) own the state and differ in how they pick among
+// coarse candidates.
+
+#include "PitchDetector.h"
+#include "ReferencePitch.h"
+
+#include <optional>
+
+namespace varnok_audio
+{
+
+class BuiltinPitchDetector : public PitchDetector
+{
+public:
+    // What the detector reads of the user's settings; every value is read again at each use.
+    class Settings : public virtual ReferencePitch
+    {
+    public:
+        // Highest accepted ratio of difference to energy.
+        virtual float getPeriodicityThreshold() const = 0;
+        // Lowest accepted mean energy, as a sample power.
+        virtual float getSilenceThreshold() const = 0;
+        // The detection range, in MIDI notes.
+        virtual float getLowestDetectableNote() const = 0;
+        virtual float getHighestDetectableNote() const = 0;
+    };
+
+    // The detector's state and analysis; defined in BuiltinPitchDetectorPimpl.h.
+    class Pimpl;
+
+    std::optional<int> period(float sample) override;
+    int getLatency() const override;
+    void reset() override;
+    int getMinDetectablePeriod() const override;
+    int getMaxDetectablePeriod() const override;
+
+    virtual Pimpl& getPimpl() = 0;
+    virtual const Pimpl& getPimpl() const = 0;
+};
+
+} // namespace varnok_audio

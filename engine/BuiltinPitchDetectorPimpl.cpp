@@ -1,0 +1,429 @@
+#include "BuiltinPitchDetectorPimpl.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+namespace varnok_audio
+{
+
+namespace
+{
+int64_t nextPowerOfTwoNotBelow(int64_t n) noexcept
+{
+    int64_t size = 1;
+    while (size < n)
+        size <<= 1;
+    return size;
+}
+
+int latencyFor(int lookahead) noexcept
+{
+    return lookahead <= 0 ? 0 : static_cast<int>(nextPowerOfTwoNotBelow(lookahead));
+}
+
+// The sums are exact modulo 2^32 however large a term gets: adding and removing the same terms
+// always cancels. Wrapping keeps that true without signed overflow.
+int32_t wrapAdd(int32_t a, int32_t b) noexcept
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+int32_t wrapSub(int32_t a, int32_t b) noexcept
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+// trunc(energy / p) < threshold, for p > 0 and a whole-number threshold; without a division
+// when the energy is not negative, which it never is unless a sum has wrapped.
+bool belowSilence(int32_t energy, int p, float threshold) noexcept
+{
+    if (energy < 0)
+        return static_cast<float>(energy / p) < threshold;
+    if (! (threshold > 0.0f))
+        return false;
+    if (threshold >= 2147483648.0f)
+        return true;
+    return static_cast<int64_t>(energy) < static_cast<int64_t>(threshold) * p;
+}
+
+// An integer that orders like the float v, for v finite: the sign-magnitude bits of a
+// negative float are flipped into two's complement order.
+int32_t floatOrderKey(float v) noexcept
+{
+    int32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits ^ ((bits >> 31) & INT32_MAX);
+}
+
+// D = E - 2H.
+int32_t differenceOf(int32_t energy, int32_t correlation) noexcept
+{
+    return wrapSub(wrapSub(energy, correlation), correlation);
+}
+
+// D of a tracked lag in the integer image of its float order, or INT32_MAX when D exceeds the
+// periodicity threshold; every accepted key is below INT32_MAX, as D is finite.
+int32_t differenceKey(int32_t energy, int32_t correlation, float periodicityThreshold) noexcept
+{
+    const float d = static_cast<float>(differenceOf(energy, correlation));
+    const int32_t key = floatOrderKey(d);
+    // Selected by a mask rather than a branch, so that the search vectorises.
+    const int32_t rejected = -static_cast<int32_t>(d > periodicityThreshold * static_cast<float>(energy));
+    return key ^ ((key ^ INT32_MAX) & rejected);
+}
+
+// The least differenceKey over count lags. Written so that it vectorises: every tracking step
+// scans the whole window.
+__attribute__((target_clones("avx2", "default"))) int32_t
+leastDifferenceKey(const int32_t* __restrict energy, const int32_t* __restrict correlation, int count,
+                   float periodicityThreshold) noexcept
+{
+    int32_t least = INT32_MAX;
+    for (int i = 0; i < count; ++i)
+    {
+        const int32_t key = differenceKey(energy[i], correlation[i], periodicityThreshold);
+        least = key < least ? key : least;
+    }
+    return least;
+}
+} // namespace
+
+int BuiltinPitchDetector::Pimpl::decimationFactor(float sampleRate) noexcept
+{
+    if (sampleRate <= 8000.0f)
+        return 2;
+    if (sampleRate <= 22050.0f)
+        return 4;
+    if (sampleRate <= 48000.0f)
+        return 8;
+    if (sampleRate <= 96000.0f)
+        return 16;
+    return 32;
+}
+
+BuiltinPitchDetector::Pimpl::Pimpl(int lookahead, std::shared_ptr<Settings> settings, float sampleRate)
+    : sampleRate(sampleRate), settings(std::move(settings)), decimator(decimationFactor(sampleRate)),
+      latency(latencyFor(lookahead)), decimatedLatency(latency / decimator.getFactor()),
+      input(nextPowerOfTwoNotBelow(120 * decimator.getFactor() + latency)),
+      // Strictly greater: the coarse search reads 120 decimated samples behind the analysis point.
+      decimated(nextPowerOfTwoNotBelow(decimatedLatency + 120 + 1))
+{
+    const int factor = decimator.getFactor();
+    minDetectablePeriod = lowestDecimatedLag * factor;
+    maxDetectablePeriod = highestDecimatedLag * factor;
+    // The largest energy sum (120 F terms of at most fixedScale) stays below a third of the
+    // int32 range, so E - 2H cannot overflow either.
+    fixedScale = (2147483646 / (120 * factor)) / 3;
+    trackingHalfWidth = (factor / 2) * 4;
+    trackingWindowSize = (factor / 2) * 8;
+
+    energyWindow.assign(static_cast<std::size_t>(trackingWindowSize), 0);
+    correlationWindow.assign(static_cast<std::size_t>(trackingWindowSize), 0);
+    analyses.assign(static_cast<std::size_t>(trackingWindowSize), Analysis{0, 0, 0});
+    candidates.reserve(maxCandidates);
+}
+
+BuiltinPitchDetector::Pimpl::~Pimpl() = default;
+
+int BuiltinPitchDetector::Pimpl::periodOfNote(float note) const noexcept
+{
+    const float reference = settings->getReferenceFrequency();
+    const float period = std::roundf((1.0f / (std::exp2f((note - 69.0f) / 12.0f) * reference)) * sampleRate);
+    // Notes far outside any sensible range must not overflow the conversion.
+    if (! (period < static_cast<float>(INT_MAX)))
+        return INT_MAX;
+    if (! (period > static_cast<float>(INT_MIN)))
+        return INT_MIN;
+    return static_cast<int>(period);
+}
+
+int BuiltinPitchDetector::Pimpl::getMinPeriod() const noexcept
+{
+    return std::max(minDetectablePeriod, periodOfNote(settings->getHighestDetectableNote()));
+}
+
+int BuiltinPitchDetector::Pimpl::getMaxPeriod() const noexcept
+{
+    return std::min(maxDetectablePeriod, periodOfNote(settings->getLowestDetectableNote()));
+}
+
+bool BuiltinPitchDetector::Pimpl::trackingCenterInBounds(int p) const noexcept
+{
+    return getMinPeriod() <= p && p <= getMaxPeriod();
+}
+
+std::optional<int> BuiltinPitchDetector::Pimpl::period(float sample) noexcept
+{
+    // Non-finite input is silence: it must never reach the fixed-point conversion.
+    const float x = std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0.0f;
+    input.write(x);
+    onSampleReceived();
+
+    bool startedTracking = false;
+    if (const auto d = decimator.decimate(x))
+    {
+        decimated.write(*d);
+        updateDecimatedSums();
+        if (! tracking)
+        {
+            const auto estimate = estimatePeriod();
+            if (! estimate)
+                return lastPeriod;
+            if (*estimate < getMinPeriod() || *estimate > getMaxPeriod())
+                return std::nullopt;
+            startTracking(*estimate);
+            startedTracking = true;
+        }
+    }
+
+    if (tracking && ! startedTracking)
+    {
+        updateWindowSums();
+        if (trackingCounter == trackingInterval)
+        {
+            trackingCounter = 0;
+            lastPeriod = trackPeriod();
+            if (! lastPeriod)
+                tracking = false;
+        }
+        ++trackingCounter;
+    }
+    return lastPeriod;
+}
+
+namespace
+{
+// One sample enters every window at age 0 and, for lag p, the sample of age 2p leaves it:
+// E(p) += fx(x0^2) - fx(x(2p)^2) and H(p) += fx(x0 x(p)) - fx(x(2p) x(p)), for lags lo + i.
+// Written over plain arrays so that it vectorises; the rounding is that of fixed().
+__attribute__((target_clones("avx2", "default"))) void updateRunningSums(int* __restrict energy, int* __restrict correlation, const float* __restrict x, int lo,
+                       int count, float scale) noexcept
+{
+    const float x0 = x[0];
+    const int32_t entering = static_cast<int32_t>((x0 * x0) * scale);
+    for (int i = 0; i < count; ++i)
+    {
+        const int p = lo + i;
+        const float leaving = x[2 * p];
+        const float middle = x[p];
+        energy[i] = wrapAdd(energy[i], wrapSub(entering, static_cast<int32_t>((leaving * leaving) * scale)));
+        correlation[i] = wrapAdd(correlation[i], wrapSub(static_cast<int32_t>((x0 * middle) * scale),
+                                                         static_cast<int32_t>((leaving * middle) * scale)));
+    }
+}
+} // namespace
+
+void BuiltinPitchDetector::Pimpl::updateDecimatedSums() noexcept
+{
+    updateRunningSums(energyDown.data(), correlationDown.data(), decimatedAnalysisPoint(), lowestDecimatedLag,
+                      decimatedLagCount, static_cast<float>(fixedScale));
+}
+
+void BuiltinPitchDetector::Pimpl::updateWindowSums() noexcept
+{
+    const auto [lo, hi] = pitchTrackingBounds();
+    if (hi < lo)
+        return;
+    updateRunningSums(&E(lo), &H(lo), analysisPoint(), lo, hi - lo + 1, static_cast<float>(fixedScale));
+}
+
+std::optional<int> BuiltinPitchDetector::Pimpl::estimatePeriod() noexcept
+{
+    candidates.clear();
+
+    const int factor = decimator.getFactor();
+    const int lo = getMinPeriod() / factor;
+    const int hi = getMaxPeriod() / factor;
+    if (hi < lo)
+        return std::nullopt;
+    const float periodicityThreshold = settings->getPeriodicityThreshold();
+    const float silenceThreshold = std::trunc(static_cast<float>(fixedScale) * settings->getSilenceThreshold());
+
+    for (int p = lo; p <= hi; ++p)
+        difference(p) = differenceOf(Edown(p), Hdown(p));
+    for (int p = lo + 2; p <= hi; ++p)
+    {
+        const int at = difference(p - 1);
+        if (! (difference(p - 2) > at && at < difference(p)))
+            continue;
+
+        const PitchCandidate candidate{Edown(p - 1), Hdown(p - 1), at, (p - 1) * factor};
+        if (static_cast<float>(candidate.difference) > periodicityThreshold * static_cast<float>(candidate.energy))
+            continue;
+        if (silenceThreshold >
+            static_cast<float>(candidate.energy) / (static_cast<float>(candidate.period) / static_cast<float>(factor)))
+            continue;
+        // Never more than maxCandidates: strict minima of 59 lags are at least two lags apart.
+        candidates.push_back(candidate);
+    }
+
+    if (candidates.empty())
+        return std::nullopt;
+    return choosePitchEstimationCandidate(candidates);
+}
+
+std::optional<int>
+BuiltinPitchDetector::Pimpl::choosePitchEstimationCandidate(const std::vector<PitchCandidate>& choices) noexcept
+{
+    if (choices.empty())
+        return std::nullopt;
+    if (choices.size() == 1)
+        return choices[0].period;
+    const int first = analyse(choices[0].period).difference;
+    const int second = analyse(choices[1].period).difference;
+    return first > second ? choices[1].period : choices[0].period;
+}
+
+void BuiltinPitchDetector::Pimpl::onSampleReceived() noexcept {}
+
+int BuiltinPitchDetector::Pimpl::analyseRange(std::vector<Analysis>& out, int lo, int hi) noexcept
+{
+    const float* x = analysisPoint();
+    const float scale = static_cast<float>(fixedScale);
+    int32_t energy = 0;
+    for (int p = lo; p <= hi; ++p)
+    {
+        // Each longer lag adds two older samples to the energy of the previous one.
+        for (int k = p == lo ? 0 : 2 * p - 2; k < 2 * p; ++k)
+            energy = wrapAdd(energy, static_cast<int32_t>((x[k] * x[k]) * scale));
+        int32_t correlation = 0;
+        for (int j = 0; j < p; ++j)
+            correlation = wrapAdd(correlation, static_cast<int32_t>((x[j] * x[j + p]) * scale));
+        out[static_cast<std::size_t>(p - lo)] = Analysis{energy, correlation, differenceOf(energy, correlation)};
+    }
+    return hi - lo + 1;
+}
+
+BuiltinPitchDetector::Pimpl::Analysis BuiltinPitchDetector::Pimpl::analyse(int p) noexcept
+{
+    analyseRange(analyses, p, p);
+    return analyses[0];
+}
+
+std::pair<int, int> BuiltinPitchDetector::Pimpl::pitchTrackingBounds() const noexcept
+{
+    return {std::max(minDetectablePeriod, trackingCenter - trackingHalfWidth),
+            std::min(maxDetectablePeriod, trackingCenter + trackingHalfWidth - 1)};
+}
+
+void BuiltinPitchDetector::Pimpl::startTracking(int estimate) noexcept
+{
+    trackingCenter = estimate;
+    const auto [lo, hi] = pitchTrackingBounds();
+    const int n = analyseRange(analyses, lo, hi);
+    for (int k = 0; k < n; ++k)
+    {
+        E(lo + k) = analyses[static_cast<std::size_t>(k)].energy;
+        H(lo + k) = analyses[static_cast<std::size_t>(k)].correlation;
+    }
+    tracking = true;
+    trackingCounter = 0;
+    lastPeriod = trackPeriod();
+    if (! lastPeriod)
+        tracking = false;
+    ++trackingCounter;
+}
+
+std::optional<int> BuiltinPitchDetector::Pimpl::deepestDip(int lo, int hi) const noexcept
+{
+    const float periodicityThreshold = settings->getPeriodicityThreshold();
+    const float silenceThreshold = std::trunc(static_cast<float>(fixedScale) * settings->getSilenceThreshold());
+    const int count = hi - lo + 1;
+    const int* energy = &energyWindow[windowIndex(lo)];
+    const int* correlation = &correlationWindow[windowIndex(lo)];
+
+    // A lag that fails a threshold never becomes the best, so the scan finds the first lag of
+    // least D among those that pass both.
+    bool anyNegative = false;
+    for (int i = 0; i < count; ++i)
+        anyNegative |= energy[i] < 0;
+    int bestLag = -1;
+    if (! anyNegative && ! (silenceThreshold > 0.0f))
+    {
+        // No energy can fall below the silence threshold: find the least D first, then its
+        // first lag.
+        const int32_t least = leastDifferenceKey(energy, correlation, count, periodicityThreshold);
+        if (least == INT32_MAX)
+            return std::nullopt;
+        for (int i = 0; i < count && bestLag < 0; ++i)
+            if (differenceKey(energy[i], correlation[i], periodicityThreshold) == least)
+                bestLag = lo + i;
+    }
+    else
+    {
+        float best = FLT_MAX;
+        for (int i = 0; i < count; ++i)
+        {
+            const float d = static_cast<float>(differenceOf(energy[i], correlation[i]));
+            if (! (d < best))
+                continue;
+            if (d > periodicityThreshold * static_cast<float>(energy[i]))
+                continue;
+            if (belowSilence(energy[i], lo + i, silenceThreshold))
+                continue;
+            best = d;
+            bestLag = lo + i;
+        }
+    }
+    if (bestLag < 0)
+        return std::nullopt;
+    return bestLag;
+}
+
+std::optional<int> BuiltinPitchDetector::Pimpl::trackPeriod() noexcept
+{
+    const auto [lo, hi] = pitchTrackingBounds();
+    if (lo > hi)
+        return std::nullopt;
+
+    const auto bestLag = deepestDip(lo, hi);
+    if (! bestLag || *bestLag == lo || *bestLag == hi)
+        return std::nullopt;
+
+    const int centre = trackingCenter;
+    if (*bestLag < centre)
+    {
+        // Rotating keeps every stored lag at its index under the new centre; the element that
+        // wraps round takes the lag entering the window.
+        std::rotate(energyWindow.rbegin(), energyWindow.rbegin() + 1, energyWindow.rend());
+        std::rotate(correlationWindow.rbegin(), correlationWindow.rbegin() + 1, correlationWindow.rend());
+        trackingCenter = centre - 1;
+        if (! trackingCenterInBounds(trackingCenter))
+            return std::nullopt;
+        const Analysis entering = analyse(lo - 1);
+        E(lo - 1) = entering.energy;
+        H(lo - 1) = entering.correlation;
+        return trackingCenter;
+    }
+    if (*bestLag > centre)
+    {
+        std::rotate(energyWindow.begin(), energyWindow.begin() + 1, energyWindow.end());
+        std::rotate(correlationWindow.begin(), correlationWindow.begin() + 1, correlationWindow.end());
+        trackingCenter = centre + 1;
+        if (! trackingCenterInBounds(trackingCenter))
+            return std::nullopt;
+        const Analysis entering = analyse(hi + 1);
+        E(hi + 1) = entering.energy;
+        H(hi + 1) = entering.correlation;
+        return trackingCenter;
+    }
+    return centre;
+}
+
+void BuiltinPitchDetector::Pimpl::reset() noexcept
+{
+    decimator.reset();
+    input.clear();
+    decimated.clear();
+    tracking = false;
+    lastPeriod.reset();
+    energyDown.fill(0);
+    correlationDown.fill(0);
+    std::fill(energyWindow.begin(), energyWindow.end(), 0);
+    std::fill(correlationWindow.begin(), correlationWindow.end(), 0);
+}
+
+} // namespace varnok_audio

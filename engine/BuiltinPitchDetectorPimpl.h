@@ -1,0 +1,148 @@
+#pragma once
+// State and analysis of the built-in pitch detector. Periods are in input samples; all sums are
+// 32-bit fixed point, so what a sample adds to a running sum when it enters a window is exactly
+// what it removes when it leaves, and the sums never drift.
+//
+// Coarse search: running sums E and H for every decimated lag 2 to 60, strict local minima of
+// D = E - 2H as candidates. Tracking: the same sums at the full rate for the 2W lags around the
+// tracked period (W = 2F), whose centre moves one lag towards the deepest dip every fifth sample.
+
+#include "BuiltinPitchDetector.h"
+#include "Decimator.h"
+#include "SampleHistory.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace varnok_audio
+{
+
+class BuiltinPitchDetector::Pimpl
+{
+public:
+    struct Analysis
+    {
+        int32_t energy;
+        int32_t correlation;
+        int32_t difference;
+    };
+
+    struct PitchCandidate
+    {
+        int32_t energy;
+        int32_t correlation;
+        int32_t difference;
+        // Full-rate samples.
+        int32_t period;
+    };
+
+    // Decimated lags with running sums: 2 to 60.
+    static constexpr int lowestDecimatedLag = 2;
+    static constexpr int highestDecimatedLag = 60;
+    static constexpr int decimatedLagCount = highestDecimatedLag - lowestDecimatedLag + 1;
+    // The most strict local minima that the decimated lags can hold.
+    static constexpr std::size_t maxCandidates = 29;
+    // Input samples between tracking steps.
+    static constexpr int trackingInterval = 5;
+
+    // The decimation factor for a sample rate: 2 up to 8 kHz, 4 up to 22.05, 8 up to 48,
+    // 16 up to 96, 32 above.
+    static int decimationFactor(float sampleRate) noexcept;
+
+    // lookahead: samples by which the analysis point trails the newest input (rounded up to a
+    // power of two).
+    Pimpl(int lookahead, std::shared_ptr<Settings> settings, float sampleRate);
+    virtual ~Pimpl();
+
+    Pimpl(const Pimpl&) = delete;
+    Pimpl& operator=(const Pimpl&) = delete;
+
+    std::optional<int> period(float sample) noexcept;
+    int getLatency() const noexcept { return latency; }
+    int getMinDetectablePeriod() const noexcept { return minDetectablePeriod; }
+    int getMaxDetectablePeriod() const noexcept { return maxDetectablePeriod; }
+    void reset() noexcept;
+
+    // A sample value (or product of two) in fixed point, truncated towards zero.
+    int fixed(float value) const noexcept { return static_cast<int>(value * static_cast<float>(fixedScale)); }
+
+    // x(k) of the full-rate and the decimated signal: element k is the sample of age k from the
+    // analysis point, which trails the newest sample by the latency.
+    const float* analysisPoint() const noexcept { return input.from(latency); }
+    const float* decimatedAnalysisPoint() const noexcept { return decimated.from(decimatedLatency); }
+
+    // Running sums of the decimated lag p (2 to 60).
+    int& Edown(int p) noexcept { return energyDown[static_cast<std::size_t>(p - lowestDecimatedLag)]; }
+    int& Hdown(int p) noexcept { return correlationDown[static_cast<std::size_t>(p - lowestDecimatedLag)]; }
+    // Full-rate window sums of lag p, for lags around trackingCenter.
+    int& E(int p) noexcept { return energyWindow[windowIndex(p)]; }
+    int& H(int p) noexcept { return correlationWindow[windowIndex(p)]; }
+
+    // The period range of the current detection range.
+    int getMinPeriod() const noexcept;
+    int getMaxPeriod() const noexcept;
+    bool trackingCenterInBounds(int p) const noexcept;
+
+    // The coarse search over the decimated sums.
+    std::optional<int> estimatePeriod() noexcept;
+
+    // E, H and D from scratch for lags lo to hi into out[0 ...]; returns hi - lo + 1.
+    int analyseRange(std::vector<Analysis>& out, int lo, int hi) noexcept;
+    Analysis analyse(int p) noexcept;
+    // The window lags that are kept up to date: the window clipped to the detectable periods.
+    std::pair<int, int> pitchTrackingBounds() const noexcept;
+    // The lag of the deepest dip of D in lo to hi that passes the thresholds.
+    std::optional<int> deepestDip(int lo, int hi) const noexcept;
+    // One tracking step: the new centre, or nothing when the dip is lost.
+    std::optional<int> trackPeriod() noexcept;
+    void startTracking(int estimate) noexcept;
+
+    // Once per input sample, before any analysis.
+    virtual void onSampleReceived() noexcept;
+    // Picks among the candidates of one coarse search (increasing periods).
+    virtual std::optional<int> choosePitchEstimationCandidate(const std::vector<PitchCandidate>& candidates) noexcept;
+
+    float sampleRate;
+    std::shared_ptr<Settings> settings;
+    Decimator decimator;
+    int latency;
+    int decimatedLatency;
+    // The last input samples, size the smallest power of two not below 120 F + latency.
+    SampleHistory input;
+    int minDetectablePeriod;
+    int maxDetectablePeriod;
+    int fixedScale;
+    int trackingHalfWidth;
+    int64_t trackingWindowSize;
+    // The decimated signal, size the smallest power of two greater than decimatedLatency + 120.
+    SampleHistory decimated;
+    bool tracking = false;
+    std::optional<int> lastPeriod;
+    int trackingCounter = 0;
+    int trackingCenter = 0;
+    std::array<int, decimatedLagCount> energyDown{};
+    std::array<int, decimatedLagCount> correlationDown{};
+    std::vector<int> energyWindow;
+    std::vector<int> correlationWindow;
+    std::vector<Analysis> analyses;
+    // The difference D of every decimated lag in the last coarse search.
+    std::array<int, decimatedLagCount> differences{};
+    std::vector<PitchCandidate> candidates;
+
+private:
+    int& difference(int p) noexcept { return differences[static_cast<std::size_t>(p - lowestDecimatedLag)]; }
+    std::size_t windowIndex(int p) const noexcept
+    {
+        return static_cast<std::size_t>(p - trackingCenter + trackingHalfWidth);
+    }
+    void updateDecimatedSums() noexcept;
+    void updateWindowSums() noexcept;
+    // Period in samples of a note against the current reference frequency.
+    int periodOfNote(float note) const noexcept;
+};
+
+} // namespace varnok_audio

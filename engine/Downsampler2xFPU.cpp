@@ -1,0 +1,66 @@
+#include "Downsampler2xFPU.h"
+
+namespace hiir
+{
+
+template <int NC, typename T> void Downsampler2xFPU<NC, T>::setCoefficients(const double newCoefficients[])
+{
+    for (int k = 0; k < NC; ++k)
+        coefficients[k] = static_cast<T>(newCoefficients[k]);
+}
+
+template <int NC, typename T> void Downsampler2xFPU<NC, T>::runChains(const float input[2], T& chainA, T& chainB)
+{
+    chainA = input[1];
+    chainB = input[0];
+    for (int k = 0; k < NC; ++k)
+    {
+        T& s = (k % 2 == 0) ? chainA : chainB;
+        const T t = (s - y[k]) * coefficients[k] + x[k];
+        x[k] = s;
+        y[k] = t;
+        s = t;
+    }
+}
+
+template <int NC, typename T> float Downsampler2xFPU<NC, T>::processSample(const float input[2])
+{
+    T chainA, chainB;
+    runChains(input, chainA, chainB);
+    return T(0.5) * (chainA + chainB);
+}
+
+template <int NC, typename T>
+void Downsampler2xFPU<NC, T>::processBlock(float output[], const float input[], int64_t count)
+{
+    for (int64_t i = 0; i < count; ++i)
+        output[i] = processSample(input + 2 * i);
+}
+
+template <int NC, typename T>
+void Downsampler2xFPU<NC, T>::processSampleSplit(float& low, float& high, const float input[2])
+{
+    T chainA, chainB;
+    runChains(input, chainA, chainB);
+    low = T(0.5) * (chainA + chainB);
+    high = chainA - low;
+}
+
+template <int NC, typename T>
+void Downsampler2xFPU<NC, T>::processBlockSplit(float low[], float high[], const float input[], int64_t count)
+{
+    for (int64_t i = 0; i < count; ++i)
+        processSampleSplit(low[i], high[i], input + 2 * i);
+}
+
+template <int NC, typename T> void Downsampler2xFPU<NC, T>::clearBuffers()
+{
+    x.fill(T(0));
+    y.fill(T(0));
+}
+
+template class Downsampler2xFPU<3, float>;
+template class Downsampler2xFPU<4, float>;
+template class Downsampler2xFPU<12, float>;
+
+} // namespace hiir

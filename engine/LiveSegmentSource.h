@@ -1,0 +1,42 @@
+#pragma once
+// Cuts the input into consecutive period-long segments as soon as each period has arrived, and
+// hands out a new pair (the two newest segments) whenever a segment is complete.
+
+#include "AutoTuner.h"
+#include "BufferView.h"
+#include "SpeechSegmentPair.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace varnok_audio
+{
+
+class LiveSegmentSource
+{
+public:
+    // Length of a segment cut while no period is detected.
+    static constexpr int unvoicedSegmentLength = 100;
+
+    LiveSegmentSource(std::shared_ptr<AutoTuner::Settings> settings, BufferView<float> input);
+
+    // Once per input sample, with the period the detector reported for it.
+    std::optional<SpeechSegmentPair> process(std::optional<int> period);
+
+    // Drops the stored segments.
+    void reset() noexcept;
+
+    // The longest segment cut: a quarter of the input view, so that a pair held for one more
+    // period still lies inside it even if a detector reports beyond its own range.
+    int getMaxSegmentLength() const noexcept { return maxSegmentLength; }
+
+private:
+    std::shared_ptr<AutoTuner::Settings> settings;
+    BufferView<float> input;
+    int maxSegmentLength;
+    // Older first; never more than two.
+    std::vector<SpeechSegment> segments;
+};
+
+} // namespace varnok_audio

@@ -1,0 +1,139 @@
+#include "LiveSynthesizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace varnok_audio
+{
+
+namespace
+{
+int64_t roundedLength(int length, float stretch) noexcept
+{
+    return static_cast<int64_t>(std::round(static_cast<float>(length) * stretch));
+}
+
+// Largest stretch at or below the wanted one whose grain halves fit in maxHalf output samples:
+// a grain is written with its centre up to one half ahead, so both halves must fit in the ring.
+float boundedStretch(const SpeechSegmentPair& pair, float stretch, int64_t maxHalf) noexcept
+{
+    const auto longest = static_cast<float>(std::max({1, pair.getLeft().getLength(), pair.getRight().getLength()}));
+    const auto limit = static_cast<float>(maxHalf);
+    if (stretch >= 0.0f && longest * stretch <= limit)
+        return stretch;
+    float bounded = limit / longest;
+    while (bounded > 0.0f && longest * bounded > limit)
+        bounded = std::nextafter(bounded, 0.0f);
+    return bounded;
+}
+} // namespace
+
+LiveSynthesizer::LiveSynthesizer(BufferView<float> input) : input(std::move(input))
+{
+    fades.reserve(maxFades);
+}
+
+int64_t LiveSynthesizer::processSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair,
+                                            int outputPeriod, float stretch)
+{
+    const int64_t maxHalf = std::max<int64_t>(1, output.length() / 2);
+    stretch = boundedStretch(pair, stretch, maxHalf);
+    const int period = static_cast<int>(std::clamp<int64_t>(outputPeriod, 1, maxHalf));
+    const int64_t c = roundedLength(pair.getLeft().getLength(), stretch);
+
+    if (! grainCentre)
+        grainCentre = static_cast<int>(dryAge - pair.getLastSampleAge() - 1);
+
+    const int q = *grainCentre + period;
+    if (q <= c)
+    {
+        grainCentre = q;
+        pair.write(output, q, stretch, ! active);
+        if (! active)
+        {
+            // Until the grain centre the unprocessed signal replaces the grains, then it fades out.
+            // A centre already a whole fade in the past starts the fade at its end.
+            const int64_t length = std::max<int64_t>(1, c);
+            addFade(Fade(static_cast<int>(std::min<int64_t>(-q, length)), static_cast<unsigned long>(length),
+                         static_cast<unsigned long>(dryAge), Fade::FadeType::FadeOut));
+            active = true;
+        }
+        centralAge = pair.getCentralSampleAge();
+        grainLength = c;
+    }
+
+    return process(output);
+}
+
+int64_t LiveSynthesizer::processNoSegmentPair(const BufferView<float>& output)
+{
+    if (active)
+    {
+        // The input sample at the last grain's centre plays at that centre; kept inside the input view.
+        dryAge = std::clamp<int64_t>(static_cast<int64_t>(*grainCentre) + *centralAge, 0, input.length() - 1);
+        const int position = *grainCentre > 0 ? -*grainCentre : 0;
+        addFade(Fade(position, static_cast<unsigned long>(std::max<int64_t>(1, *grainLength)),
+                     static_cast<unsigned long>(dryAge), Fade::FadeType::FadeIn));
+        active = false;
+    }
+    grainLength.reset();
+    centralAge.reset();
+    grainCentre.reset();
+
+    return process(output);
+}
+
+int64_t LiveSynthesizer::process(const BufferView<float>& output)
+{
+    float& out = output[0];
+    if (! active && fades.empty())
+    {
+        out += dry(dryAge);
+    }
+    else
+    {
+        for (auto& fade : fades)
+        {
+            const float m = fade.nextMultiplier();
+            if (fade.getType() == Fade::FadeType::FadeOut)
+                out = (1.0f - m) * out;
+            out += m * dry(static_cast<int64_t>(fade.sourceAge));
+        }
+        fades.erase(std::remove_if(fades.begin(), fades.end(), [](const Fade& f) { return ! f.hasMore(); }),
+                    fades.end());
+    }
+
+    if (grainCentre)
+        --*grainCentre;
+    if (centralAge)
+        ++*centralAge;
+    return 1;
+}
+
+void LiveSynthesizer::reset() noexcept
+{
+    dryAge = 0;
+    grainCentre.reset();
+    centralAge.reset();
+    grainLength.reset();
+    fades.clear();
+    active = false;
+}
+
+int64_t LiveSynthesizer::getMinOutputBufferSize(float lowestNote, float lowestFormantShift, float referenceFrequency,
+                                                float sampleRate) noexcept
+{
+    const float period =
+        sampleRate / (referenceFrequency * std::exp2((lowestNote + lowestFormantShift - 69.0f) / 12.0f));
+    return static_cast<int64_t>(std::round(period));
+}
+
+void LiveSynthesizer::addFade(const Fade& fade)
+{
+    // Never grow past the reserved list: the oldest fade has run longest and goes first.
+    if (fades.size() >= maxFades)
+        fades.erase(fades.begin());
+    fades.push_back(fade);
+}
+
+} // namespace varnok_audio

@@ -1,0 +1,103 @@
+#include "LiveTuner.h"
+
+#include "LiveSegmentSource.h"
+#include "LiveSynthesizer.h"
+
+#include <algorithm>
+
+namespace varnok_audio
+{
+
+struct LiveTuner::Pimpl
+{
+    std::shared_ptr<AutoTuner::Settings> settings;
+    float lowestNote;
+    float lowestFormantShift;
+    std::unique_ptr<LiveSegmentSource> segmentSource;
+    std::unique_ptr<LiveSynthesizer> synthesizer;
+    // The newest pair; ages with the input.
+    std::optional<SpeechSegmentPair> currentPair;
+};
+
+LiveTuner::LiveTuner(const std::shared_ptr<AutoTuner::Settings>& settings, float sampleRate,
+                     std::unique_ptr<PitchDetector> detector, std::shared_ptr<PitchCurveCorrector> corrector,
+                     float lowestNote, float lowestFormantShift)
+    : AutoTuner(settings, sampleRate, std::move(detector), corrector), pimpl(std::make_unique<Pimpl>())
+{
+    pimpl->settings = settings;
+    pimpl->lowestNote = lowestNote;
+    pimpl->lowestFormantShift = lowestFormantShift;
+}
+
+LiveTuner::~LiveTuner() = default;
+
+const LiveSynthesizer* LiveTuner::getSynthesizer() const noexcept
+{
+    return pimpl->synthesizer.get();
+}
+
+void LiveTuner::initialize(const BufferView<float>& input)
+{
+    pimpl->segmentSource = std::make_unique<LiveSegmentSource>(pimpl->settings, input);
+    pimpl->synthesizer = std::make_unique<LiveSynthesizer>(input);
+}
+
+int LiveTuner::latency() const
+{
+    return 0;
+}
+
+std::optional<SpeechSegmentPair> LiveTuner::getSegmentPairToSynth(std::optional<int> period, bool)
+{
+    // The synthesiser renders on every sample, so whether the hold expired does not matter.
+    if (pimpl->currentPair)
+        pimpl->currentPair->incrementAge(1);
+
+    if (auto pair = pimpl->segmentSource->process(period))
+    {
+        pimpl->currentPair = std::move(pair);
+        return pimpl->currentPair;
+    }
+
+    if (period || pimpl->settings->getFormantShift() != 0.0f)
+        return pimpl->currentPair;
+
+    // Unvoiced with no formant shift: fall back to the unprocessed signal between pairs.
+    pimpl->currentPair.reset();
+    return std::nullopt;
+}
+
+int64_t LiveTuner::processSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair, int outputPeriod,
+                                      float stretch)
+{
+    return pimpl->synthesizer->processSegmentPair(output, pair, outputPeriod, stretch);
+}
+
+int64_t LiveTuner::processNoSegmentPair(const BufferView<float>& output)
+{
+    return pimpl->synthesizer->processNoSegmentPair(output);
+}
+
+void LiveTuner::resetHook()
+{
+    AutoTuner::resetHook();
+    if (pimpl->segmentSource)
+        pimpl->segmentSource->reset();
+    if (pimpl->synthesizer)
+        pimpl->synthesizer->reset();
+    pimpl->currentPair.reset();
+}
+
+int64_t LiveTuner::getMinInputBufferSize() const
+{
+    // Unvoiced segments are cut at their own length whatever the detector's range.
+    return 4 * static_cast<int64_t>(std::max(getMaxDetectablePeriod(), LiveSegmentSource::unvoicedSegmentLength));
+}
+
+int64_t LiveTuner::getMinOutputBufferSize() const
+{
+    return LiveSynthesizer::getMinOutputBufferSize(pimpl->lowestNote, pimpl->lowestFormantShift,
+                                                   pimpl->settings->getReferenceFrequency(), sampleRate);
+}
+
+} // namespace varnok_audio

@@ -1,0 +1,38 @@
+#pragma once
+// The graph tuner's detector: analyses the input behind a lookahead of about 120 decimated
+// samples and checks each coarse candidate against a spectral autocorrelation, which also
+// refines it to full resolution.
+
+#include "BuiltinPitchDetector.h"
+
+#include <memory>
+
+namespace varnok_audio
+{
+
+class OfflinePitchDetectorPimpl;
+
+class OfflinePitchDetector : public BuiltinPitchDetector
+{
+public:
+    class Settings : public BuiltinPitchDetector::Settings
+    {
+    public:
+        // Lowest accepted strength of a candidate's autocorrelation peak, relative to the mean.
+        virtual float getSpectralThreshold() const = 0;
+    };
+
+    OfflinePitchDetector(std::shared_ptr<OfflinePitchDetector::Settings> settings, float sampleRate);
+    ~OfflinePitchDetector() override;
+
+    OfflinePitchDetector(const OfflinePitchDetector&) = delete;
+    OfflinePitchDetector& operator=(const OfflinePitchDetector&) = delete;
+
+    Pimpl& getPimpl() override;
+    const Pimpl& getPimpl() const override;
+
+private:
+    std::unique_ptr<OfflinePitchDetectorPimpl> pimpl;
+};
+
+} // namespace varnok_audio

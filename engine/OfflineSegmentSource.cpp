@@ -1,0 +1,61 @@
+#include "OfflineSegmentSource.h"
+
+#include "Tuner.h"
+
+#include <algorithm>
+
+namespace varnok_audio
+{
+
+OfflineSegmentSource::OfflineSegmentSource(BufferView<float> input, int maxPeriod)
+    : input(std::move(input)), maxPeriod(std::max(1, maxPeriod)), delay(getLatency(this->maxPeriod)),
+      periodRingSize(nextPowerOfTwo(static_cast<uint64_t>(delay))), periodRing(periodRingSize, 0)
+{
+}
+
+std::optional<SpeechSegmentPair> OfflineSegmentSource::process(std::optional<int> period)
+{
+    const uint64_t mask = periodRingSize - 1;
+    const uint64_t n = sampleCount;
+
+    // A period outside the detector's range would mark slots outside the stretch the cut reads.
+    if (period && *period > 0 && *period <= maxPeriod)
+    {
+        const auto p = static_cast<uint64_t>(*period);
+        periodRing[(n - 1) & mask] = *period;
+        periodRing[(n - p) & mask] = *period;
+        periodRing[(n - 2 * p) & mask] = *period;
+    }
+
+    if (stored)
+        stored->incrementAge(1);
+
+    std::optional<SpeechSegmentPair> result;
+    if (countdown == 0)
+    {
+        const int m = periodRing[(n - static_cast<uint64_t>(delay)) & mask];
+        // Never longer than the delay, so the newest sample of a cut is always in the past.
+        const int length = static_cast<int>(std::min<int64_t>(m != 0 ? m : unvoicedSegmentLength, delay));
+        const auto first = static_cast<unsigned long>(delay - 1);
+        const auto last = static_cast<unsigned long>(delay - length);
+        SpeechSegment segment(input, first, last, m != 0);
+        if (stored)
+            result.emplace(*stored, segment);
+        stored = std::move(segment);
+        countdown = length;
+    }
+    --countdown;
+
+    periodRing[n & mask] = 0;
+    ++sampleCount;
+    return result;
+}
+
+void OfflineSegmentSource::reset()
+{
+    std::fill(periodRing.begin(), periodRing.end(), 0);
+    countdown = 0;
+    stored.reset();
+}
+
+} // namespace varnok_audio

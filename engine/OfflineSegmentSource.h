@@ -1,0 +1,46 @@
+#pragma once
+// Cuts the input into consecutive period-long segments two maximum periods behind the newest
+// sample, so that each cut can use every period detected up to that far after it.
+
+#include "BufferView.h"
+#include "SpeechSegment.h"
+#include "SpeechSegmentPair.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace varnok_audio
+{
+
+class OfflineSegmentSource
+{
+public:
+    OfflineSegmentSource(BufferView<float> input, int maxPeriod);
+
+    // Samples by which the cuts lag the input view's newest sample.
+    static int64_t getLatency(int maxPeriod) noexcept { return 2 * static_cast<int64_t>(maxPeriod); }
+    int64_t getLatency() const noexcept { return delay; }
+
+    // Once per input sample: records the detected period and returns a pair whenever a new
+    // segment completes one.
+    std::optional<SpeechSegmentPair> process(std::optional<int> period);
+
+    void reset();
+
+    // Length of a segment cut where no period was detected.
+    static constexpr int unvoicedSegmentLength = 100;
+
+private:
+    BufferView<float> input;
+    int maxPeriod;
+    int64_t delay;
+    uint64_t periodRingSize;
+    std::vector<int> periodRing;
+    uint64_t sampleCount = 0;
+    int countdown = 0;
+    // The newest segment; a new cut pairs with it and then takes its place.
+    std::optional<SpeechSegment> stored;
+};
+
+} // namespace varnok_audio

@@ -1,0 +1,89 @@
+#include "OfflineSynthesizer.h"
+
+#include "Tuner.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace varnok_audio
+{
+
+namespace
+{
+// The stretch at which a segment's half grain still fits into room output samples. Longer
+// halves would lose their ends at the ring's edges, which is heard as a click.
+float fittedStretch(float stretch, int length, int64_t room) noexcept
+{
+    if (! std::isfinite(stretch) || stretch <= 0.0f)
+        stretch = 1.0f;
+    const auto written = static_cast<double>(length) * static_cast<double>(stretch);
+    if (room > 0 && written > static_cast<double>(room))
+        return static_cast<float>(static_cast<double>(room) / static_cast<double>(length));
+    return stretch;
+}
+
+// Only segments whose samples the input ring still holds are read.
+void writeHalf(const SpeechSegment& segment, const BufferView<float>& output, int position, float stretch, int64_t room,
+               bool secondHalf) noexcept
+{
+    if (! segment.validRange(false))
+        return;
+    segment.write(output, position, fittedStretch(stretch, segment.getLength(), room), secondHalf);
+}
+} // namespace
+
+OfflineSynthesizer::OfflineSynthesizer(BufferView<float> input, float lowestNote, float lowestFormantShift,
+                                       float referenceFrequency, float sampleRate)
+    : input(std::move(input)), latency(getLatency(lowestNote, lowestFormantShift, referenceFrequency, sampleRate))
+{
+}
+
+int OfflineSynthesizer::getLatency(float lowestNote, float lowestFormantShift, float referenceFrequency,
+                                   float sampleRate) noexcept
+{
+    const float note = lowestNote + lowestFormantShift;
+    const float period = 1.0f / (std::exp2((note - 69.0f) / 12.0f) * referenceFrequency) * sampleRate;
+    return std::max(1, roundHalfAway(period));
+}
+
+int64_t OfflineSynthesizer::getOutputSampleBufferSize(float lowestNote, float lowestFormantShift,
+                                                      float referenceFrequency, float sampleRate) noexcept
+{
+    return 2 * static_cast<int64_t>(getLatency(lowestNote, lowestFormantShift, referenceFrequency, sampleRate));
+}
+
+int64_t OfflineSynthesizer::processSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair,
+                                               int outputPeriod, float stretch) noexcept
+{
+    // The ring holds periods up to the latency; lower output notes are rendered at the lowest one.
+    const int period = std::clamp(outputPeriod, 1, latency);
+    const int centre = period + latency;
+
+    writeHalf(pair.getLeft(), output, centre, stretch, centre, false);
+    if (previousPair)
+        writeHalf(previousPair->getRight(), output, latency, stretch, output.length() - latency, true);
+
+    previousPair = pair;
+    previousPair->incrementAge(static_cast<unsigned long>(period));
+    previousStretch = stretch;
+    return period;
+}
+
+int64_t OfflineSynthesizer::processNoSegmentPair(const BufferView<float>& output) noexcept
+{
+    // Pairs stop only after a reset, or when the tuner has had to drop stale ones; a grain whose
+    // first half is out then still gets its second half, so it does not end in a step.
+    if (previousPair)
+    {
+        writeHalf(previousPair->getRight(), output, latency, previousStretch, output.length() - latency, true);
+        previousPair.reset();
+    }
+    return 1;
+}
+
+void OfflineSynthesizer::reset() noexcept
+{
+    previousPair.reset();
+}
+
+} // namespace varnok_audio

@@ -1,0 +1,42 @@
+#pragma once
+// Writes one grain per output period at a fixed distance ahead of the output: the first half of
+// each grain now, its second half at the next render, when the grain has moved to that distance.
+
+#include "BufferView.h"
+#include "SpeechSegmentPair.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace varnok_audio
+{
+
+class OfflineSynthesizer
+{
+public:
+    OfflineSynthesizer(BufferView<float> input, float lowestNote, float lowestFormantShift, float referenceFrequency,
+                       float sampleRate);
+
+    // The period of the lowest output note (lowest note plus the largest downward formant shift):
+    // how far ahead of the output grains are centred.
+    static int getLatency(float lowestNote, float lowestFormantShift, float referenceFrequency,
+                          float sampleRate) noexcept;
+    // Output ring needed: twice that period.
+    static int64_t getOutputSampleBufferSize(float lowestNote, float lowestFormantShift, float referenceFrequency,
+                                             float sampleRate) noexcept;
+    int getLatency() const noexcept { return latency; }
+
+    // Returns the samples until the next render: the output period actually used.
+    int64_t processSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair, int outputPeriod,
+                               float stretch) noexcept;
+    int64_t processNoSegmentPair(const BufferView<float>& output) noexcept;
+    void reset() noexcept;
+
+private:
+    BufferView<float> input;
+    int latency;
+    std::optional<SpeechSegmentPair> previousPair;
+    float previousStretch = 1.0f;
+};
+
+} // namespace varnok_audio

@@ -1,0 +1,441 @@
+#include "TunerOptions.h"
+
+#include "PropertyRanges.h"
+#include "ScaleDefinition.h"
+#include "StoredFormReader.h"
+
+#include <optional>
+
+namespace
+{
+
+const juce::Identifier stateType{"VarnokTunerOptions"};
+
+const juce::String a4frequencyID{"a4frequency"};
+const juce::String pitchShiftID{"pitchShift"};
+const juce::String pitchTransposeID{"pitchTranspose"};
+const juce::String formantCorrectionID{"formantCorrection"};
+const juce::String formantShiftID{"formantShift"};
+const juce::String correctionAmountID{"correctionAmount"};
+const juce::String transitionTimeID{"transitionTime"};
+const juce::String retuneSpeedID{"retuneSpeed"};
+const juce::String pitchToleranceID{"pitchTolerance"};
+const juce::String timeToleranceID{"timeTolerance"};
+const juce::String forcedScaleRootID{"forcedScaleRoot"};
+const juce::String forcedScaleIndexID{"forcedScaleIndex"};
+
+// -1 on an override means none.
+constexpr float noOverride = -1.0f;
+
+constexpr int lowestLegalNote = 0;
+constexpr int highestLegalNote = 119;
+constexpr float periodicityThreshold = 0.17f;
+constexpr float silenceThreshold = 1e-7f;
+constexpr float spectralThreshold = 0.6f;
+
+// The record of the first options built in the process, read back by resetToDefaults.
+std::optional<juce::MemoryBlock> defaultOptions;
+juce::ReadWriteLock defaultOptionsLock;
+
+juce::String rootToText(float value, int)
+{
+    if (value == noOverride)
+        return "None";
+    const int index = static_cast<int>(value);
+    return juce::isPositiveAndBelow(index, noteNames.size()) ? noteNames[index] : juce::String();
+}
+
+float textToRoot(const juce::String& text)
+{
+    return static_cast<float>(noteNames.indexOf(text));
+}
+
+juce::String scaleToText(float value, int)
+{
+    if (value == noOverride)
+        return "None";
+    const int index = static_cast<int>(value);
+    return juce::isPositiveAndBelow(index, static_cast<int>(scaleDefinitions.size()))
+               ? scaleDefinitions[static_cast<size_t>(index)].name
+               : juce::String();
+}
+
+float textToScale(const juce::String& text)
+{
+    for (size_t i = 0; i < scaleDefinitions.size(); ++i)
+        if (scaleDefinitions[i].name == text)
+            return static_cast<float>(i);
+    return noOverride;
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
+{
+    using Parameter = juce::AudioProcessorValueTreeState::Parameter;
+    using Attributes = juce::AudioProcessorValueTreeStateParameterAttributes;
+    using Range = juce::NormalisableRange<float>;
+
+    auto parameter = [](const juce::String& id, const juce::String& name, const juce::String& label, const Range& range,
+                        float defaultValue, Attributes attributes = {})
+    {
+        return std::make_unique<Parameter>(juce::ParameterID{id, 1}, name, range, defaultValue,
+                                           attributes.withLabel(label));
+    };
+
+    const auto lastScale = static_cast<float>(scaleDefinitions.size() - 1);
+
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add(
+        parameter(a4frequencyID, "Reference Frequency", "hz", Range(420.0f, 460.0f, 1.0f), 440.0f),
+        parameter(pitchShiftID, "Pitch Shift", "ct", Range(-1200.0f, 1200.0f, 1.0f), 0.0f),
+        parameter(pitchTransposeID, "Transpose", "notes", Range(-12.0f, 12.0f, 1.0f), 0.0f),
+        parameter(formantCorrectionID, "Formant Preservation", "%", percentageRange(), 100.0f),
+        parameter(formantShiftID, "Formant Shift", "st", formantShiftRange(), 0.0f),
+        parameter(correctionAmountID, "Amount", "%", percentageRange(), 100.0f),
+        parameter(transitionTimeID, "Transition Time", "ms", transitionTimeRange(), 35.0f),
+        parameter(retuneSpeedID, "Tightness", "ms", retuneSpeedRange(), 10.0f),
+        parameter(pitchToleranceID, "Pitch Tolerance", "ct", Range(0.0f, 50.0f, 1.0f), 20.0f),
+        parameter(timeToleranceID, "Time Tolerance", "ms", Range(0.0f, 200.0f, 1.0f), 10.0f),
+        parameter(forcedScaleRootID, "Root Key Override", "key", Range(-1.0f, 11.0f, 1.0f), noOverride,
+                  Attributes().withStringFromValueFunction(rootToText).withValueFromStringFunction(textToRoot)),
+        parameter(forcedScaleIndexID, "Scale Override", "scale", Range(-1.0f, lastScale, 1.0f), noOverride,
+                  Attributes().withStringFromValueFunction(scaleToText).withValueFromStringFunction(textToScale)));
+    return layout;
+}
+
+int positiveModulo12(int note) noexcept
+{
+    return ((note % 12) + 12) % 12;
+}
+
+} // namespace
+
+// Posts the scale-change messages that threads other than the message thread left pending.
+class TunerOptions::ScaleChangeTimer : public juce::Timer
+{
+public:
+    explicit ScaleChangeTimer(TunerOptions& options) : options(options) { startTimer(16); }
+    ~ScaleChangeTimer() override { stopTimer(); }
+
+    void timerCallback() override
+    {
+        if (options.scaleChangePending.exchange(false))
+            options.postScaleChangeMessages();
+    }
+
+private:
+    TunerOptions& options;
+};
+
+TunerOptions::DummyAudioProcessor::DummyAudioProcessor()
+    : juce::AudioProcessor(BusesProperties()
+                               .withInput("Input", juce::AudioChannelSet::stereo(), false)
+                               .withOutput("Output", juce::AudioChannelSet::stereo(), false))
+{
+}
+
+TunerOptions::TunerOptions(juce::AudioProcessor* processor)
+    : dummyProcessor(processor == nullptr ? std::make_unique<DummyAudioProcessor>() : nullptr),
+      parameters(processor != nullptr ? *processor : *dummyProcessor, nullptr, stateType, createParameterLayout())
+{
+    for (auto& state : noteStates)
+        state.store(0);
+
+    rawValues.a4frequency = parameters.getRawParameterValue(a4frequencyID);
+    rawValues.pitchShift = parameters.getRawParameterValue(pitchShiftID);
+    rawValues.pitchTranspose = parameters.getRawParameterValue(pitchTransposeID);
+    rawValues.formantCorrection = parameters.getRawParameterValue(formantCorrectionID);
+    rawValues.formantShift = parameters.getRawParameterValue(formantShiftID);
+    rawValues.correctionAmount = parameters.getRawParameterValue(correctionAmountID);
+    rawValues.transitionTime = parameters.getRawParameterValue(transitionTimeID);
+    rawValues.retuneSpeed = parameters.getRawParameterValue(retuneSpeedID);
+    rawValues.pitchTolerance = parameters.getRawParameterValue(pitchToleranceID);
+    rawValues.timeTolerance = parameters.getRawParameterValue(timeToleranceID);
+    rawValues.forcedScaleIndex = parameters.getRawParameterValue(forcedScaleIndexID);
+    rawValues.forcedScaleRoot = parameters.getRawParameterValue(forcedScaleRootID);
+
+    recordDefaultOptions();
+
+    parameters.addParameterListener(forcedScaleRootID, this);
+    parameters.addParameterListener(forcedScaleIndexID, this);
+    scaleChangeTimer = std::make_unique<ScaleChangeTimer>(*this);
+}
+
+TunerOptions::~TunerOptions()
+{
+    scaleChangeTimer.reset();
+    parameters.removeParameterListener(forcedScaleRootID, this);
+    parameters.removeParameterListener(forcedScaleIndexID, this);
+}
+
+void TunerOptions::recordDefaultOptions()
+{
+    const juce::ScopedWriteLock lock(defaultOptionsLock);
+    if (defaultOptions)
+        return;
+
+    defaultOptions.emplace();
+    bool written = false;
+    {
+        juce::MemoryOutputStream output(*defaultOptions, false);
+        written = writeTo(output);
+    }
+    if (! written)
+        defaultOptions.reset();
+}
+
+void TunerOptions::resetToDefaults()
+{
+    const juce::ScopedReadLock lock(defaultOptionsLock);
+    if (! defaultOptions)
+        return;
+    juce::MemoryInputStream input(*defaultOptions, false);
+    readFrom(input);
+}
+
+float TunerOptions::getReferenceFrequency() const
+{
+    return rawValues.a4frequency->load();
+}
+
+float TunerOptions::getPitchShift() const
+{
+    return rawValues.pitchShift->load() / 100.0f;
+}
+
+float TunerOptions::getFormantShift() const
+{
+    return rawValues.formantShift->load();
+}
+
+float TunerOptions::getFormantCorrection() const
+{
+    return rawValues.formantCorrection->load() / 100.0f;
+}
+
+int TunerOptions::getLowestLegalNote() const
+{
+    return lowestLegalNote;
+}
+
+int TunerOptions::getHighestLegalNote() const
+{
+    return highestLegalNote;
+}
+
+int TunerOptions::getNoteState(int note) const
+{
+    const float forcedRoot = rawValues.forcedScaleRoot->load();
+    const float forcedScale = rawValues.forcedScaleIndex->load();
+    if (forcedRoot != noOverride && forcedScale != noOverride)
+    {
+        const auto inScale = getScalePitchClasses(static_cast<int>(forcedScale), static_cast<int>(forcedRoot));
+        return inScale[static_cast<size_t>(positiveModulo12(note))] ? 0 : 1;
+    }
+
+    // The engine asks for notes 0 to 119; outside the stored range the nearest stored octave of
+    // the same pitch class answers.
+    int stored = note;
+    if (stored < lowestStoredNote)
+        stored = lowestStoredNote + positiveModulo12(note);
+    else if (stored > highestStoredNote)
+        stored = highestStoredNote - 11 + positiveModulo12(note);
+    return noteStates[stored - lowestStoredNote].load();
+}
+
+float TunerOptions::getPitchTolerance() const
+{
+    return rawValues.pitchTolerance->load() / 100.0f;
+}
+
+float TunerOptions::getTimeTolerance() const
+{
+    return rawValues.timeTolerance->load() / 1000.0f;
+}
+
+int TunerOptions::getScaleTranspose(float) const
+{
+    return static_cast<int>(rawValues.pitchTranspose->load());
+}
+
+float TunerOptions::getPeriodicityThreshold() const
+{
+    return periodicityThreshold;
+}
+
+float TunerOptions::getSilenceThreshold() const
+{
+    return silenceThreshold;
+}
+
+float TunerOptions::getSpectralThreshold() const
+{
+    return spectralThreshold;
+}
+
+float TunerOptions::getLowestDetectableNote() const
+{
+    return static_cast<float>(detectionRangeLow.property.getValue());
+}
+
+float TunerOptions::getHighestDetectableNote() const
+{
+    return static_cast<float>(detectionRangeHigh.property.getValue());
+}
+
+float TunerOptions::getTransitionTime() const
+{
+    return rawValues.transitionTime->load() / 1000.0f;
+}
+
+float TunerOptions::getRetuneSpeed() const
+{
+    return rawValues.retuneSpeed->load() / 1000.0f;
+}
+
+float TunerOptions::getCorrectionAmount() const
+{
+    return rawValues.correctionAmount->load() / 100.0f;
+}
+
+void TunerOptions::setParameterValue(const juce::String& parameterID, float value)
+{
+    auto* parameter = parameters.getParameter(parameterID);
+    if (parameter == nullptr)
+        return;
+    parameter->setValueNotifyingHost(parameters.getParameterRange(parameterID).convertTo0to1(value));
+}
+
+void TunerOptions::setNoteState(int note, int state, bool allOctaves, bool notify)
+{
+    if (state < 0 || state > 3)
+        return;
+
+    if (allOctaves)
+    {
+        if (note < 0)
+            return;
+        for (int n = note % 12 + lowestStoredNote; n <= highestStoredNote; n += 12)
+            setNoteState(n, state, false, notify);
+        return;
+    }
+
+    if (note < lowestStoredNote || note > highestStoredNote)
+        return;
+    noteStates[note - lowestStoredNote].store(state);
+    if (! notify)
+        return;
+
+    if (activeScale.active.load())
+    {
+        const auto inScale = getScalePitchClasses(activeScale.scaleIndex.load(), activeScale.root.load());
+        // Making an in-scale note non-legal, or an out-of-scale note legal, contradicts the scale.
+        if ((state == 0) != inScale[static_cast<size_t>(note % 12)])
+            activeScale.active.store(false);
+    }
+    notifyScaleChange();
+}
+
+bool TunerOptions::setActiveScale(int scaleIndex, int root)
+{
+    if (! ActiveScale::isValid(scaleIndex, root))
+        return false;
+
+    const auto inScale = getScalePitchClasses(scaleIndex, root);
+    for (int pitchClass = 0; pitchClass < 12; ++pitchClass)
+        setNoteState(lowestStoredNote + pitchClass, inScale[static_cast<size_t>(pitchClass)] ? 0 : 1, true, false);
+
+    activeScale.scaleIndex.store(scaleIndex);
+    activeScale.root.store(root);
+    activeScale.active.store(true);
+    notifyScaleChange();
+    return true;
+}
+
+void TunerOptions::addScaleChangeListener(juce::MessageListener* listener)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    scaleChangeListeners.addIfNotAlreadyThere(listener);
+}
+
+void TunerOptions::removeScaleChangeListener(juce::MessageListener* listener)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    scaleChangeListeners.removeFirstMatchingValue(listener);
+    scaleChangeListeners.minimiseStorageOverheads();
+}
+
+void TunerOptions::parameterChanged(const juce::String& parameterID, float)
+{
+    // May run on the host's audio thread: only a flag, the timer posts.
+    if (parameterID == forcedScaleRootID || parameterID == forcedScaleIndexID)
+        scaleChangePending.store(true);
+}
+
+void TunerOptions::notifyScaleChange()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        postScaleChangeMessages();
+    else
+        scaleChangePending.store(true);
+}
+
+void TunerOptions::postScaleChangeMessages()
+{
+    for (auto* listener : scaleChangeListeners)
+        listener->postMessage(new ScaleChangeMessage());
+}
+
+bool TunerOptions::serializeBody(juce::OutputStream& output)
+{
+    // copyState writes the parameters' current values into the tree under the state's lock.
+    parameters.copyState().writeToStream(output);
+
+    for (auto& state : noteStates)
+        if (! output.writeByte(static_cast<char>(state.load())))
+            return false;
+
+    return output.writeInt(detectionRangeLow.property.getValue()) &&
+           output.writeInt(detectionRangeHigh.property.getValue()) && output.writeBool(live.property.getValue()) &&
+           output.writeBool(graphicalMode.load()) && activeScale.writeTo(output);
+}
+
+int TunerOptions::deserializeBody(juce::InputStream& input)
+{
+    // Only a readable tree of our own type replaces the parameter state: the framework's reader
+    // trusts stored counts, and a foreign or empty tree would detach the parameters from it.
+    const auto tree = varnok_audio::readStoredValueTree(input);
+    if (! tree || ! tree->hasType(stateType))
+        return 1;
+    parameters.replaceState(*tree);
+
+    for (auto& state : noteStates)
+    {
+        if (input.getNumBytesRemaining() < 1)
+            return 1;
+        const int stored = static_cast<signed char>(input.readByte());
+        // Anything but the four states would mislead the target-note choice.
+        if (stored < 0 || stored > 3)
+            return 1;
+        state.store(stored);
+    }
+
+    if (input.getNumBytesRemaining() < 4)
+        return 1;
+    detectionRangeLow.property.setValue(input.readInt());
+    if (input.getNumBytesRemaining() < 4)
+        return 1;
+    detectionRangeHigh.property.setValue(input.readInt());
+
+    if (input.getNumBytesRemaining() < 1)
+        return 1;
+    live.property.setValue(input.readBool());
+    if (input.getNumBytesRemaining() < 1)
+        return 1;
+    graphicalMode.store(input.readBool());
+
+    if (const int code = activeScale.readFrom(input); code != 0)
+        return code;
+
+    notifyScaleChange();
+    return 0;
+}

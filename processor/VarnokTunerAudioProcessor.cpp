@@ -1,0 +1,325 @@
+#include "VarnokTunerAudioProcessor.h"
+
+#include "PropertyRanges.h"
+#include "ScopedMessageThreadAccess.h"
+
+#include <cmath>
+#include <iostream>
+
+const juce::String VarnokTunerAudioProcessor::productId = "varnok-tuner";
+
+namespace
+{
+constexpr int lowestTargetNote = 24;
+
+int64_t millisecondsSinceEpoch()
+{
+    return juce::Time::currentTimeMillis();
+}
+
+juce::String loadErrorMessage(int resultCode)
+{
+    switch (resultCode)
+    {
+    case 2:
+        return "The data was saved with an older, incompatible version.";
+    case 3:
+        return "The data was saved with a newer, incompatible version.";
+    default:
+        return "An unknown Error occurred.";
+    }
+}
+} // namespace
+
+VarnokTunerAudioProcessor::VarnokTunerAudioProcessor()
+    : VarnokAudioPluginProcessor(BusesProperties()
+                                     .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                                     .withOutput("Output", juce::AudioChannelSet::stereo(), true),
+                                 productId),
+      guiState(std::make_shared<varnok_audio::GuiState>(0)),
+      tunerOptions(std::make_shared<TunerOptions>(this)),
+      graphData(std::make_shared<GraphData>(tunerOptions)),
+      graphDataClient(std::make_shared<GraphDataClient>(graphData)),
+      waveformData(std::make_shared<WaveformData>()),
+      waveformDataClient(std::make_shared<WaveformDataClient>(waveformData)),
+      guiMessageServer(std::make_shared<GuiMessageServer>()),
+      guiMessageClient(std::make_shared<GuiMessageClient>(guiMessageServer)),
+      timing(std::make_shared<Timing>()),
+      scaleReceiver(tunerOptions),
+      isLiveMode([options = tunerOptions.get()] { return options->live.property.getValue(); }),
+      lastLiveMode(isLiveMode())
+{
+}
+
+VarnokTunerAudioProcessor::~VarnokTunerAudioProcessor()
+{
+    // Reverse order of construction; the scale receiver's thread stops before the options go.
+    isLiveMode = nullptr;
+    midiState.reset();
+    scaleReceiver.stopThread(2000);
+    graphTuner.reset();
+    realtimeTuner.reset();
+    corrector.reset();
+    pendingAlert.reset();
+    timing.reset();
+    guiMessageClient.reset();
+    guiMessageServer.reset();
+    waveformDataClient.reset();
+    waveformData.reset();
+    graphDataClient.reset();
+    graphData.reset();
+    tunerOptions.reset();
+    guiState.reset();
+}
+
+void VarnokTunerAudioProcessor::prepareToPlay(double sampleRate, int)
+{
+    const auto rate = static_cast<float>(sampleRate);
+    preparedSampleRate = sampleRate;
+
+    corrector = std::make_shared<varnok_audio::BasicPitchCurveCorrector>(tunerOptions, rate);
+
+    realtimeTuner.reset();
+    realtimeTuner = std::make_unique<RealtimeTuner>(tunerOptions, corrector, guiMessageClient, rate);
+    realtimeTuner->initialize();
+
+    graphTuner.reset();
+    graphTuner =
+        std::make_unique<GraphTuner>(tunerOptions, corrector, guiMessageClient, waveformDataClient, graphDataClient, rate);
+    graphTuner->initialize();
+
+    // The note graph renders on the message thread; it takes its own corrector there.
+    auto handOver = [weakGraph = std::weak_ptr<GraphData>(graphData), rate] {
+        if (auto graph = weakGraph.lock())
+            graph->setCorrector(std::make_unique<varnok_audio::BasicPitchCurveCorrector>(nullptr, rate), rate);
+    };
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        handOver();
+    else
+        juce::MessageManager::callAsync(handOver);
+
+    midiState.reset();
+    midiState = std::make_unique<MidiNoteState>(std::max(realtimeTuner->getLatency(), graphTuner->getLatency()));
+
+    const int latency = selectedTuner(isLiveMode())->getLatency();
+    midiState->setDelay(latency);
+    setLatencySamples(latency);
+}
+
+varnok_audio::Tuner* VarnokTunerAudioProcessor::selectedTuner(bool live) const noexcept
+{
+    return live ? static_cast<varnok_audio::Tuner*>(realtimeTuner.get())
+                : static_cast<varnok_audio::Tuner*>(graphTuner.get());
+}
+
+void VarnokTunerAudioProcessor::reset()
+{
+    if (realtimeTuner)
+        realtimeTuner->reset();
+    if (graphTuner)
+        graphTuner->reset();
+}
+
+void VarnokTunerAudioProcessor::updateProcessingMode()
+{
+    const bool live = isLiveMode();
+    if (live == lastLiveMode)
+        return;
+    lastLiveMode = live;
+
+    auto* tuner = selectedTuner(live);
+    if (tuner == nullptr)
+        return;
+    tuner->reset();
+    const int latency = tuner->getLatency();
+    if (midiState)
+        midiState->setDelay(latency);
+    setLatencySamples(latency);
+}
+
+bool VarnokTunerAudioProcessor::isBusesLayoutSupported(const BusesLayout& layout) const
+{
+    if (wrapperType != wrapperType_AAX)
+        return true;
+    const int in = layout.inputBuses.isEmpty() ? 0 : layout.getMainInputChannels();
+    if (layout.outputBuses.isEmpty())
+        return in == 0;
+    return layout.getMainOutputChannels() == in && in <= 2;
+}
+
+juce::AudioProcessorEditor* VarnokTunerAudioProcessor::createEditor()
+{
+    // The product's editor arrives with the editor shell; until then the framework's own
+    // parameter editor stands in.
+    return new juce::GenericAudioProcessorEditor(*this);
+}
+
+void VarnokTunerAudioProcessor::processAudioBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int n = buffer.getNumSamples();
+    const int inputChannels = std::min(getTotalNumInputChannels(), buffer.getNumChannels());
+    const int outputChannels = std::min(getTotalNumOutputChannels(), buffer.getNumChannels());
+
+    // Before the host prepares playback there is nothing to tune with: pass silence.
+    if (! realtimeTuner || ! graphTuner || ! midiState)
+    {
+        for (int c = 0; c < outputChannels; ++c)
+            buffer.clear(c, 0, n);
+        return;
+    }
+
+    updateProcessingMode();
+
+    std::optional<int64_t> firstPosition;
+    if (auto* playHead = getPlayHead())
+    {
+        if (const auto info = playHead->getPosition())
+        {
+            const bool playing = info->getIsPlaying();
+            const int64_t timeInSamples = info->getTimeInSamples().orFallback(0);
+            transport.playing.store(playing);
+            if ((playing || timeInSamples != 0) && ! reWireLinkLive.load())
+            {
+                const auto seconds = static_cast<float>(timeInSamples - getLatencySamples() - n)
+                                     / static_cast<float>(preparedSampleRate);
+                if (seconds != transport.positionSeconds.load())
+                {
+                    transport.positionSeconds.store(seconds);
+                    transport.positionUpdateMs.store(millisecondsSinceEpoch());
+                }
+            }
+
+            const auto signature = info->getTimeSignature().orFallback(juce::AudioPlayHead::TimeSignature{});
+            timing->update(info->getBpm().orFallback(120.0), signature.numerator, signature.denominator);
+
+            if (playing)
+                firstPosition = timeInSamples - n + 1;
+        }
+    }
+
+    auto event = midi.cbegin();
+    const auto events = midi.cend();
+    for (int i = 0; i < n; ++i)
+    {
+        for (; event != events && (*event).samplePosition <= i; ++event)
+        {
+            const auto metadata = *event;
+            if (metadata.samplePosition == i)
+                midiState->handle(metadata.getMessage());
+        }
+        const std::optional<int> delayed = midiState->next();
+
+        // A layout without inputs, or a non-finite sample from upstream, is taken as silence:
+        // a NaN would stay in the rings and filters for good.
+        float mono = 0.0f;
+        if (inputChannels > 0)
+        {
+            for (int c = 0; c < inputChannels; ++c)
+                mono += buffer.getSample(c, i);
+            mono /= static_cast<float>(inputChannels);
+            if (! std::isfinite(mono))
+                mono = 0.0f;
+        }
+
+        const bool live = tunerOptions->live.property.getValue();
+        const std::optional<long long> position =
+            firstPosition ? std::optional<long long>(*firstPosition + i) : std::nullopt;
+        float y = 0.0f;
+        if (live)
+        {
+            realtimeTuner->targetPitchOverride =
+                delayed ? std::optional<float>(static_cast<float>(*delayed)) : std::nullopt;
+            y = realtimeTuner->process(mono, position);
+        }
+        else
+        {
+            graphTuner->targetPitchOverride =
+                delayed ? std::optional<float>(static_cast<float>(*delayed)) : std::nullopt;
+            y = graphTuner->process(mono, position);
+        }
+        if (! std::isfinite(y))
+            y = 0.0f;
+
+        for (int c = 0; c < outputChannels; ++c)
+            buffer.setSample(c, i, y);
+    }
+    for (int c = outputChannels; c < buffer.getNumChannels(); ++c)
+        buffer.clear(c, 0, n);
+}
+
+void VarnokTunerAudioProcessor::getStateInformation(juce::MemoryBlock& destination)
+{
+    const varnok_audio::ScopedMessageThreadAccess access;
+    varnok_audio::BinarySerializable* const records[] = {guiState.get(), tunerOptions.get(), graphData.get(),
+                                                         waveformData.get()};
+    juce::MemoryOutputStream out(destination, true);
+    for (auto* record : records)
+    {
+        juce::MemoryBlock chunk;
+        {
+            juce::MemoryOutputStream chunkStream(chunk, false);
+            record->writeTo(chunkStream);
+        }
+        out.writeInt(static_cast<int>(chunk.getSize()));
+        out.write(chunk.getData(), chunk.getSize());
+    }
+}
+
+void VarnokTunerAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    const varnok_audio::ScopedMessageThreadAccess access;
+    varnok_audio::BinarySerializable* const records[] = {guiState.get(), tunerOptions.get(), graphData.get(),
+                                                         waveformData.get()};
+    static const char* const chunkNames[] = {"GUI State", "Settings", "Graph Data", "Waveform Data"};
+
+    const auto* bytes = static_cast<const char*>(data);
+    const int64_t size = data == nullptr ? 0 : std::max(0, sizeInBytes);
+    int64_t offset = 0;
+    for (int k = 0; k < 4; ++k)
+    {
+        int result = 0;
+        if (size - offset < 4)
+            result = 1;
+        else
+        {
+            const int32_t length = static_cast<int32_t>(juce::ByteOrder::littleEndianInt(bytes + offset));
+            // A length that is negative or runs past the block fails before anything is read.
+            if (length < 0 || length > size - offset - 4)
+                result = 1;
+            else
+            {
+                juce::MemoryInputStream chunk(bytes + offset + 4, static_cast<size_t>(length), false);
+                result = records[k]->readFrom(chunk);
+                offset += 4 + length;
+            }
+        }
+
+        if (result != 0)
+        {
+            showStateLoadError(result, chunkNames[k]);
+            tunerOptions->resetToDefaults();
+            graphData->clear();
+            waveformData->clear();
+            return;
+        }
+    }
+
+    // The audio thread's next mode refresh resets the newly selected tuner; from here only the
+    // latency is reported, so a host that is not processing learns it now.
+    const bool live = isLiveMode();
+    if (live != lastLiveMode)
+        if (auto* tuner = selectedTuner(live))
+            setLatencySamples(tuner->getLatency());
+}
+
+void VarnokTunerAudioProcessor::showStateLoadError(int resultCode, const juce::String& chunkName)
+{
+    auto alert = std::make_shared<StateLoadAlert>();
+    alert->title = "Error loading " + chunkName;
+    alert->message = loadErrorMessage(resultCode);
+    // No product editor exists yet: the alert waits for the next one.
+    pendingAlert = alert;
+    if (onAlertWithoutEditor)
+        onAlertWithoutEditor(*alert);
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The product's processor: owns the models the audio thread and the editor share, builds both
+// tuner chains when the host prepares playback, routes every sample to the chain the live switch
+// selects, reports that chain's latency, and saves and restores the whole state.
+
+#include "VarnokAudioPluginProcessor.h"
+
+#include "BasicPitchCurveCorrector.h"
+#include "GraphData.h"
+#include "GraphDataClient.h"
+#include "GraphTuner.h"
+#include "GuiMessageClient.h"
+#include "GuiMessageServer.h"
+#include "GuiState.h"
+#include "MidiNoteState.h"
+#include "RealtimeTuner.h"
+#include "ScaleReceiver.h"
+#include "Timing.h"
+#include "TunerOptions.h"
+#include "WaveformData.h"
+#include "WaveformDataClient.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace varnok_audio
+{
+class AlertModalComponent;
+}
+
+// The alert a failed state load raises while no product editor is open; the next editor shows it.
+struct StateLoadAlert
+{
+    juce::String title;
+    juce::String message;
+};
+
+class VarnokTunerAudioProcessor : public varnok_audio::VarnokAudioPluginProcessor
+{
+public:
+    static const juce::String productId;
+
+    VarnokTunerAudioProcessor();
+    ~VarnokTunerAudioProcessor() override;
+
+    const juce::String getName() const override { return "VarnokTuner"; }
+    void prepareToPlay(double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    void reset() override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+    void getStateInformation(juce::MemoryBlock& destination) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported(const BusesLayout& layout) const override;
+    void processAudioBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+
+    // Models shared with the editor (message thread) and, through their clients, the tuners.
+    std::shared_ptr<varnok_audio::GuiState> guiState;
+    std::shared_ptr<TunerOptions> tunerOptions;
+    std::shared_ptr<GraphData> graphData;
+    std::shared_ptr<GraphDataClient> graphDataClient;
+    std::shared_ptr<WaveformData> waveformData;
+    std::shared_ptr<WaveformDataClient> waveformDataClient;
+    std::shared_ptr<GuiMessageServer> guiMessageServer;
+    std::shared_ptr<GuiMessageClient> guiMessageClient;
+    std::shared_ptr<Timing> timing;
+    // A state-load alert waiting for the next editor; only the latest is kept.
+    std::shared_ptr<StateLoadAlert> pendingAlert;
+
+    // The host transport as the block processing last saw it. The audio thread only writes
+    // these; the editor's playhead reads them on the message thread, so the audio thread never
+    // reaches into an editor object.
+    struct Transport
+    {
+        std::atomic<bool> playing{false};
+        std::atomic<float> positionSeconds{0.0f};
+        // Milliseconds since the Unix epoch of the last position change.
+        std::atomic<int64_t> positionUpdateMs{0};
+    };
+    Transport transport;
+    // Set by the editor's playhead while its ReWire link is live; the link's position then wins.
+    std::atomic<bool> reWireLinkLive{false};
+
+    // Tells where a failed state load's alert goes when no product editor is open.
+    std::function<void(const StateLoadAlert&)> onAlertWithoutEditor;
+
+private:
+    void updateProcessingMode();
+    void showStateLoadError(int resultCode, const juce::String& chunkName);
+    varnok_audio::Tuner* selectedTuner(bool live) const noexcept;
+
+    std::shared_ptr<varnok_audio::BasicPitchCurveCorrector> corrector;
+    std::unique_ptr<RealtimeTuner> realtimeTuner;
+    std::unique_ptr<GraphTuner> graphTuner;
+    ScaleReceiver scaleReceiver;
+    std::unique_ptr<MidiNoteState> midiState;
+    std::function<bool()> isLiveMode;
+    bool lastLiveMode = false;
+
+    double preparedSampleRate = 0.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VarnokTunerAudioProcessor)
+};

@@ -1,0 +1,313 @@
+// The ReWire playhead against the stand-in device, in-process on free loopback ports, with a
+// clock the tests move: when the link counts as live, which requests go out, how a pending seek
+// holds the position, and how the device's reports drive it.
+
+#include "AllocationGuard.h"
+#include "ManualClock.h"
+#include "MessageLoop.h"
+#include "ReWirePlayhead.h"
+#include "StandInReWireDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+using namespace varnok_audio::rewire;
+using namespace std::chrono_literals;
+
+namespace
+{
+
+class ReWirePlayheadThreaded : public testing::Test
+{
+protected:
+    ReWirePlayheadThreaded() : device(deviceSetup()) {}
+
+    ~ReWirePlayheadThreaded() override { release(playhead); }
+
+    StandInReWireDevice::Setup deviceSetup()
+    {
+        StandInReWireDevice::Setup setup;
+        setup.clock = [time = clock.function(), lag = deviceLag] { return time() - lag->load(); };
+        return setup;
+    }
+
+    std::shared_ptr<ReWirePlayhead> makePlayhead(std::shared_ptr<ReWirePanel> panel)
+    {
+        ReWireLinkSetup setup;
+        setup.panel = std::move(panel);
+        setup.statusPort = device.getStatusPort();
+        setup.controlPort = device.getControlPort();
+        setup.clock = clock.function();
+        return std::make_shared<ReWirePlayhead>(setup);
+    }
+
+    // Ticks the playhead as its timer would until the condition holds (real-time limit 5 s).
+    bool tickUntil(const std::function<bool()>& condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        for (;;)
+        {
+            playhead->timerCallback();
+            if (condition())
+                return true;
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(2ms);
+        }
+    }
+
+    // Ticks for a while so that whatever the device sent has been delivered.
+    void settle()
+    {
+        const auto end = std::chrono::steady_clock::now() + 100ms;
+        while (std::chrono::steady_clock::now() < end)
+        {
+            playhead->timerCallback();
+            std::this_thread::sleep_for(2ms);
+        }
+    }
+
+    void goLive()
+    {
+        playhead = makePlayhead(std::make_shared<LoopbackReWirePanel>());
+        ASSERT_TRUE(tickUntil([&] { return playhead->isReWireLive(); }));
+    }
+
+    // Silences the device and lets the last report land, so the clock alone decides from here.
+    void silenceDevice()
+    {
+        device.setSilent(true);
+        settle();
+        settle();
+    }
+
+    // The connection attempt hands its reference to the message thread; let it go there.
+    static void release(std::shared_ptr<ReWirePlayhead>& held)
+    {
+        std::weak_ptr<ReWirePlayhead> watch = held;
+        held.reset();
+        testkit::runMessageLoopUntil([&] { return watch.expired(); }, 5000);
+    }
+
+    // What the device receives: at least count messages (waiting up to 5 s for them), and whatever
+    // else arrives shortly after.
+    std::vector<control::ControlMessage> received(size_t count)
+    {
+        std::vector<control::ControlMessage> all;
+        const auto take = [&]
+        {
+            for (auto& message : device.takeReceived())
+                all.push_back(std::move(message));
+        };
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        while (all.size() < count && std::chrono::steady_clock::now() < end)
+        {
+            take();
+            std::this_thread::sleep_for(2ms);
+        }
+        std::this_thread::sleep_for(200ms);
+        take();
+        return all;
+    }
+
+    ManualClock clock;
+    // How far the device's clock runs behind the plug-in's, in ms.
+    std::shared_ptr<std::atomic<int64_t>> deviceLag = std::make_shared<std::atomic<int64_t>>(0);
+    StandInReWireDevice device;
+    std::shared_ptr<ReWirePlayhead> playhead;
+};
+
+} // namespace
+
+TEST_F(ReWirePlayheadThreaded, IsLiveFromTheFirstStatusUntilFiveSecondsAfterTheLast)
+{
+    device.setSilent(true);
+    playhead = makePlayhead(std::make_shared<LoopbackReWirePanel>());
+    settle();
+    EXPECT_FALSE(playhead->isReWireLive()) << "connected, but no status yet";
+
+    device.setSilent(false);
+    ASSERT_TRUE(tickUntil([&] { return playhead->isReWireLive(); }));
+
+    silenceDevice();
+    clock.advance(4999);
+    EXPECT_TRUE(playhead->isReWireLive());
+    clock.advance(1);
+    EXPECT_FALSE(playhead->isReWireLive());
+}
+
+TEST_F(ReWirePlayheadThreaded, RequestsGoOutOnlyWhileTheLinkIsLive)
+{
+    device.setSilent(true);
+    playhead = makePlayhead(std::make_shared<LoopbackReWirePanel>());
+    settle();
+    EXPECT_FALSE(playhead->requestPlaying(true));
+    EXPECT_FALSE(playhead->requestPosition(4.0f));
+
+    device.setSilent(false);
+    ASSERT_TRUE(tickUntil([&] { return playhead->isReWireLive(); }));
+    EXPECT_TRUE(playhead->requestPlaying(true));
+    EXPECT_TRUE(playhead->requestPosition(12.5f));
+
+    const auto requests = received(2);
+    ASSERT_EQ(requests.size(), 2u) << "nothing from before the link was live";
+    ASSERT_TRUE(requests[0].has_setplaystate());
+    EXPECT_TRUE(requests[0].setplaystate().playing());
+    ASSERT_TRUE(requests[1].has_setplayheadposition());
+    EXPECT_EQ(requests[1].setplayheadposition().requestid(), 1);
+    EXPECT_EQ(requests[1].setplayheadposition().position(), 12.5f);
+
+    silenceDevice();
+    clock.advance(5000);
+    EXPECT_FALSE(playhead->requestPlaying(false));
+    EXPECT_FALSE(playhead->requestPosition(1.0f));
+    EXPECT_TRUE(received(0).empty());
+}
+
+TEST_F(ReWirePlayheadThreaded, APendingSeekHoldsThePositionUntilItsOwnConfirmation)
+{
+    device.setConfirmsSeeks(false);
+    device.setTransport(true, 3.0f);
+    goLive();
+    ASSERT_TRUE(tickUntil([&] { return playhead->position.getValue() == 3.0f; }));
+
+    ASSERT_TRUE(playhead->requestPosition(12.5f));
+    EXPECT_EQ(playhead->getPosition(), 12.5f);
+
+    // The device ignores the seek and keeps reporting 3 s.
+    ASSERT_TRUE(tickUntil([&] { return ! device.takeReceived().empty(); }));
+    device.setTransport(true, 3.0f);
+    settle();
+    EXPECT_EQ(playhead->position.getValue(), 3.0f);
+    EXPECT_EQ(playhead->getPosition(), 12.5f) << "unconfirmed";
+
+    device.confirm(0);
+    settle();
+    EXPECT_EQ(playhead->getPosition(), 12.5f) << "a confirmation of another request";
+
+    device.confirm(1);
+    ASSERT_TRUE(tickUntil([&] { return playhead->getPosition() != 12.5f; }));
+    EXPECT_EQ(playhead->getPosition(), 3.0f) << "confirmed: the reports rule again";
+}
+
+TEST_F(ReWirePlayheadThreaded, AnUnconfirmedSeekStopsHoldingWhenTheLinkGoesQuiet)
+{
+    device.setConfirmsSeeks(false);
+    device.setTransport(false, 3.0f);
+    goLive();
+    ASSERT_TRUE(tickUntil([&] { return playhead->position.getValue() == 3.0f; }));
+    ASSERT_TRUE(playhead->requestPosition(12.5f));
+
+    silenceDevice();
+    EXPECT_EQ(playhead->getPosition(), 12.5f);
+    clock.advance(5000);
+    EXPECT_EQ(playhead->getPosition(), 3.0f);
+}
+
+TEST_F(ReWirePlayheadThreaded, ExtrapolatesFromTheDevicesTimeOfTheReport)
+{
+    deviceLag->store(100);
+    device.setTransport(true, 5.0f);
+    goLive();
+    ASSERT_TRUE(tickUntil([&] { return playhead->playing.getValue(); }));
+    silenceDevice();
+    EXPECT_EQ(playhead->lastUpdate.load(), clock.get() - 100) << "the report's own timestamp";
+
+    struct Step
+    {
+        int64_t advance;
+        float expected;
+    };
+    for (const Step step : {Step{0, 5.1f}, Step{200, 5.3f}, Step{200, 5.5f}, Step{1, 5.0f}})
+    {
+        clock.advance(step.advance);
+        EXPECT_FLOAT_EQ(playhead->getPosition(), step.expected) << "at " << clock.get() - ManualClock::start;
+    }
+}
+
+TEST_F(ReWirePlayheadThreaded, ReportsOfAMixerIdleAtZeroWhileTheHostPlaysAreIgnored)
+{
+    device.setTransport(false, 0.0f);
+    goLive();
+
+    // The host plays, the mixer has never moved: the mixer's reports no longer count.
+    playhead->setPlaying(true);
+    EXPECT_FALSE(playhead->isReWireLive());
+    settle();
+    EXPECT_TRUE(playhead->playing.getValue()) << "the host's state stands against the mixer's reports";
+    EXPECT_FALSE(playhead->requestPlaying(false));
+
+    // The mixer moves: live again, and its reports drive the playhead.
+    device.setTransport(false, 2.0f);
+    ASSERT_TRUE(tickUntil([&] { return playhead->isReWireLive() && ! playhead->playing.getValue(); }));
+    EXPECT_EQ(playhead->position.getValue(), 2.0f);
+
+    // Back at 0 while the host keeps playing: 4999 ms are tolerated, 5000 are not.
+    device.setTransport(false, 0.0f);
+    settle();
+    clock.advance(4999);
+    playhead->setPlaying(true);
+    settle();
+    EXPECT_TRUE(playhead->isReWireLive());
+    clock.advance(1);
+    playhead->setPlaying(true);
+    settle();
+    EXPECT_FALSE(playhead->isReWireLive());
+    EXPECT_TRUE(playhead->playing.getValue());
+}
+
+TEST_F(ReWirePlayheadThreaded, WithoutThePanelLibraryItIsAHostPlayheadAndSaysSoOnce)
+{
+    testing::internal::CaptureStdout();
+    playhead = makePlayhead(makeDefaultReWirePanel());
+    playhead->timerCallback();
+    // The attempt holds a reference from its start until the message thread takes it back, which
+    // needs the message loop: once it has been held and then released, the attempt is over.
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (playhead.use_count() == 1 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return playhead.use_count() == 1; }, 5000));
+    for (int i = 0; i < 5; ++i)
+        playhead->timerCallback();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error connecting to VarnokReWireDevice\n");
+
+    EXPECT_FALSE(playhead->isReWireLive());
+    EXPECT_FALSE(playhead->requestPlaying(true));
+    EXPECT_FALSE(playhead->requestPosition(1.0f));
+    playhead->setPosition(8.0f);
+    EXPECT_EQ(playhead->getPosition(), 8.0f);
+    EXPECT_TRUE(received(0).empty());
+}
+
+TEST_F(ReWirePlayheadThreaded, DestroyingALivePlayheadStopsItsClient)
+{
+    goLive();
+    std::weak_ptr<ReWirePlayhead> watch = playhead;
+    const auto start = std::chrono::steady_clock::now();
+    release(playhead);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+}
+
+TEST_F(ReWirePlayheadThreaded, WhatTheAudioPathCallsAllocatesNothing)
+{
+    device.setTransport(true, 1.0f);
+    goLive();
+
+    bool live = false;
+    testkit::AllocationGuard guard;
+    for (int block = 0; block < 100; ++block)
+    {
+        playhead->setPlaying(block % 10 != 0);
+        live = playhead->isReWireLive();
+        if (! live)
+            playhead->setPosition(0.01f * static_cast<float>(block));
+    }
+    EXPECT_EQ(guard.allocations(), 0u);
+    EXPECT_TRUE(live);
+}

@@ -1,0 +1,272 @@
+// The scale link against the stand-in sender, in-process on a free loopback port: what reaches
+// the options, what is kept away from them, the frame on the wire, reconnection and stopping.
+
+#include "MessageLoop.h"
+#include "RecordBytes.h"
+#include "ScaleReceiver.h"
+#include "StandInScaleSender.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using testkit::Bytes;
+using varnok_audio::ScaleMessage;
+using varnok_audio::StandInScaleSender;
+
+namespace
+{
+
+ScaleMessage withScale(int32_t reference, int32_t scaleIndex, int32_t root)
+{
+    ScaleMessage message;
+    message.referenceFrequency = reference;
+    message.scaleIndex = scaleIndex;
+    message.root = root;
+    return message;
+}
+
+ScaleMessage withPitchClasses(int32_t reference, std::initializer_list<int> enabled, int32_t root = 0)
+{
+    ScaleMessage message;
+    message.referenceFrequency = reference;
+    message.root = root;
+    for (int pitchClass : enabled)
+        message.pitchClassEnabled[static_cast<size_t>(pitchClass)] = true;
+    return message;
+}
+
+juce::MemoryBlock payloadOf(const Bytes& bytes)
+{
+    return juce::MemoryBlock(bytes.data(), bytes.size());
+}
+
+// Every value the reference parameter is set to, in Hz, in order.
+class ReferenceLog : public juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit ReferenceLog(TunerOptions& options) : parameter(*options.parameters.getParameter("a4frequency"))
+    {
+        parameter.addListener(this);
+    }
+    ~ReferenceLog() override { parameter.removeListener(this); }
+
+    void parameterValueChanged(int, float normalised) override
+    {
+        values.push_back(parameter.getNormalisableRange().snapToLegalValue(parameter.convertFrom0to1(normalised)));
+    }
+    void parameterGestureChanged(int, bool) override {}
+
+    juce::RangedAudioParameter& parameter;
+    std::vector<float> values;
+};
+
+class ScaleReceiverThreaded : public testing::Test
+{
+protected:
+    ScaleReceiverThreaded()
+        : options(std::make_shared<TunerOptions>(nullptr)), sender(std::make_unique<StandInScaleSender>(0))
+    {
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(sender->isListening());
+        receiver = std::make_unique<ScaleReceiver>(options, sender->getPort());
+        ASSERT_TRUE(waitForConnection());
+    }
+
+    bool waitForConnection()
+    {
+        return testkit::runMessageLoopUntil([&] { return sender->getNumConnections() == 1; }, 5000);
+    }
+
+    // Sends, then sends a marker and waits for it: everything sent before it has been dealt with
+    // by then. Returns the reference values set before the marker, in order.
+    std::vector<float> sendThenMark(const std::function<void()>& send)
+    {
+        ReferenceLog log(*options);
+        send();
+        EXPECT_EQ(sender->sendToAll(withPitchClasses(marker, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})), 1);
+        const auto marked = [&] { return ! log.values.empty() && log.values.back() == marker; };
+        EXPECT_TRUE(testkit::runMessageLoopUntil(marked, 5000));
+        if (marked())
+            log.values.pop_back();
+        return log.values;
+    }
+
+    int noteState(int note) const { return options->getNoteState(note); }
+
+    static constexpr int marker = 421;
+
+    std::shared_ptr<TunerOptions> options;
+    std::unique_ptr<StandInScaleSender> sender;
+    std::unique_ptr<ScaleReceiver> receiver;
+};
+
+} // namespace
+
+TEST_F(ScaleReceiverThreaded, ReferenceScaleAndRootReachTheOptions)
+{
+    ASSERT_EQ(sender->sendToAll(withScale(430, 2, 9)), 1);
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return options->activeScale.active.load(); }, 5000));
+
+    EXPECT_EQ(options->getReferenceFrequency(), 430.0f);
+    EXPECT_EQ(options->activeScale.scaleIndex.load(), 2);
+    EXPECT_EQ(options->activeScale.root.load(), 9);
+    // A natural minor: A B C D E F G.
+    const std::vector<int> inScale = {9, 11, 0, 2, 4, 5, 7};
+    for (int note = TunerOptions::lowestStoredNote; note <= TunerOptions::highestStoredNote; ++note)
+    {
+        const bool expected = std::find(inScale.begin(), inScale.end(), note % 12) != inScale.end();
+        EXPECT_EQ(noteState(note), expected ? 0 : 1) << "note " << note;
+    }
+}
+
+TEST_F(ScaleReceiverThreaded, PitchClassesReachTheNoteStatesInEveryOctave)
+{
+    ASSERT_EQ(sender->sendToAll(withPitchClasses(445, {0, 4, 7}, 5)), 1);
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return options->getReferenceFrequency() == 445.0f; }, 5000));
+
+    for (int note = TunerOptions::lowestStoredNote; note <= TunerOptions::highestStoredNote; ++note)
+    {
+        const int pitchClass = note % 12;
+        const bool allowed = pitchClass == 0 || pitchClass == 4 || pitchClass == 7;
+        EXPECT_EQ(noteState(note), allowed ? 0 : 1) << "note " << note;
+    }
+    EXPECT_FALSE(options->activeScale.active.load()) << "pitch classes name no scale; the root is ignored";
+}
+
+TEST_F(ScaleReceiverThreaded, AReferenceOutsideTheParametersRangeLandsOnItsEnds)
+{
+    EXPECT_EQ(sendThenMark([&] { sender->sendToAll(withPitchClasses(100, {0})); }), std::vector<float>{420.0f});
+    EXPECT_EQ(sendThenMark([&] { sender->sendToAll(withPitchClasses(500, {0})); }), std::vector<float>{460.0f});
+    EXPECT_EQ(sendThenMark([&] { sender->sendToAll(withPitchClasses(-2147483647 - 1, {0})); }),
+              std::vector<float>{420.0f});
+}
+
+TEST_F(ScaleReceiverThreaded, BadMessagesChangeNothing)
+{
+    ASSERT_TRUE(options->setActiveScale(1, 0)); // C major, for the bad messages to disturb
+
+    auto recordOf = [](ScaleMessage message) { return testkit::recordBytes(message); };
+    Bytes cutBeforeRoot = recordOf(withScale(450, 3, 3));
+    cutBeforeRoot.resize(cutBeforeRoot.size() - 2);
+    cutBeforeRoot[4] = static_cast<uint8_t>(cutBeforeRoot.size() - 8);
+    Bytes versionOne = recordOf(withScale(450, 3, 3));
+    versionOne[0] = 1;
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> send;
+    };
+    const std::vector<Case> cases = {
+        {"scale index past the table", [&] { sender->sendToAll(withScale(450, 17, 3)); }},
+        {"negative scale index", [&] { sender->sendToAll(withScale(450, -1, 3)); }},
+        {"root 12", [&] { sender->sendToAll(withScale(450, 3, 12)); }},
+        {"negative root", [&] { sender->sendToAll(withScale(450, 3, -1)); }},
+        {"body cut before the root", [&] { sender->sendPayloadToAll(payloadOf(cutBeforeRoot)); }},
+        {"version 1", [&] { sender->sendPayloadToAll(payloadOf(versionOne)); }},
+        {"not a record",
+         [&] {
+             sender->sendPayloadToAll(payloadOf({0xDE, 0xAD}));
+         }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ReferenceLog log(*options);
+        c.send();
+        testkit::runMessageLoopFor(50);
+        EXPECT_TRUE(log.values.empty()) << "the reference was set";
+        EXPECT_TRUE(options->activeScale.active.load());
+        EXPECT_EQ(options->activeScale.scaleIndex.load(), 1);
+        EXPECT_EQ(options->activeScale.root.load(), 0);
+        EXPECT_EQ(noteState(61), 1) << "C# is still outside C major";
+        EXPECT_EQ(noteState(60), 0);
+    }
+
+    // In order on one connection: had any of them been applied, its reference would show before
+    // the marker's.
+    EXPECT_TRUE(sendThenMark(
+                    [&]
+                    {
+                        for (const auto& c : cases)
+                            c.send();
+                    })
+                    .empty());
+}
+
+TEST_F(ScaleReceiverThreaded, ReconnectsAfterTheSenderRestarts)
+{
+    const int port = sender->getPort();
+    sender.reset();
+    testkit::runMessageLoopFor(100);
+
+    sender = std::make_unique<StandInScaleSender>(port);
+    ASSERT_TRUE(sender->isListening());
+    ASSERT_TRUE(waitForConnection()) << "the receiver tries again every second";
+
+    ASSERT_EQ(sender->sendToAll(withScale(435, 11, 7)), 1);
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return options->activeScale.active.load(); }, 5000));
+    EXPECT_EQ(options->getReferenceFrequency(), 435.0f);
+    EXPECT_EQ(options->activeScale.scaleIndex.load(), 11);
+    EXPECT_EQ(options->activeScale.root.load(), 7);
+}
+
+TEST_F(ScaleReceiverThreaded, StopsWithinTheWaitOfItsDestructor)
+{
+    struct Case
+    {
+        const char* what;
+        bool senderRunning;
+    };
+    for (const Case c : {Case{"connected", true}, Case{"retrying with no sender", false}})
+    {
+        SCOPED_TRACE(c.what);
+        if (! c.senderRunning)
+        {
+            receiver.reset();
+            const int port = sender->getPort();
+            sender.reset();
+            receiver = std::make_unique<ScaleReceiver>(options, port);
+            testkit::runMessageLoopFor(50); // in the middle of its first pause
+        }
+        const auto start = std::chrono::steady_clock::now();
+        receiver.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ScaleReceiver::stopTimeoutMs));
+    }
+}
+
+TEST(ScaleLinkThreaded, AMessageGoesOutAsOneFrameWithTheMagicNumberAndLength)
+{
+    StandInScaleSender sender(0);
+    ASSERT_TRUE(sender.isListening());
+    sender.setGreeting(withScale(440, 2, 9));
+
+    juce::StreamingSocket peer;
+    ASSERT_TRUE(peer.connect("127.0.0.1", sender.getPort(), 1000));
+    Bytes frame(27);
+    int got = 0;
+    testkit::runMessageLoopUntil(
+        [&]
+        {
+            if (peer.waitUntilReady(true, 0) == 1)
+            {
+                const int n = peer.read(frame.data() + got, static_cast<int>(frame.size()) - got, false);
+                got += n > 0 ? n : 0;
+            }
+            return got == static_cast<int>(frame.size());
+        },
+        5000);
+
+    const Bytes expected = {0x2C, 0x9E, 0xB4, 0xF2, 0x13, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0B, 0x00,
+                            0x00, 0x00, 0xB8, 0x01, 0x00, 0x00, 0x01, 0x02, 0x00, 0x00, 0x00, 0x09, 0x00};
+    EXPECT_EQ(testkit::hex(frame), testkit::hex(expected));
+}

@@ -1,0 +1,296 @@
+#include "AllocationGuard.h"
+#include "PropertyRanges.h"
+#include "TunerOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+
+using Parameter = juce::AudioProcessorValueTreeState::Parameter;
+
+Parameter& parameterAt(TunerOptions& options, int index)
+{
+    auto* parameter = dynamic_cast<Parameter*>(options.parameters.processor.getParameters()[index]);
+    EXPECT_NE(parameter, nullptr);
+    return *parameter;
+}
+
+float plainValue(TunerOptions& options, const juce::String& id)
+{
+    return options.parameters.getRawParameterValue(id)->load();
+}
+
+struct ParameterRow
+{
+    const char* id;
+    const char* name;
+    const char* label;
+    float start, end, interval, skew, defaultValue;
+};
+
+TEST(TunerOptions, RegistersTheTwelveParametersInOrderWithTheirRangesAndDefaults)
+{
+    const ParameterRow rows[] = {
+        {"a4frequency", "Reference Frequency", "hz", 420, 460, 1, 1, 440},
+        {"pitchShift", "Pitch Shift", "ct", -1200, 1200, 1, 1, 0},
+        {"pitchTranspose", "Transpose", "notes", -12, 12, 1, 1, 0},
+        {"formantCorrection", "Formant Preservation", "%", 0, 100, 1, 1, 100},
+        {"formantShift", "Formant Shift", "st", -12, 12, 0.1f, 1, 0},
+        {"correctionAmount", "Amount", "%", 0, 100, 1, 1, 100},
+        {"transitionTime", "Transition Time", "ms", 0, 150, 0.01f, 1.0404322f, 35},
+        {"retuneSpeed", "Tightness", "ms", 0, 150, 0.01f, 0.559121f, 10},
+        {"pitchTolerance", "Pitch Tolerance", "ct", 0, 50, 1, 1, 20},
+        {"timeTolerance", "Time Tolerance", "ms", 0, 200, 1, 1, 10},
+        {"forcedScaleRoot", "Root Key Override", "key", -1, 11, 1, 1, -1},
+        {"forcedScaleIndex", "Scale Override", "scale", -1, 16, 1, 1, -1},
+    };
+
+    TunerOptions options(nullptr);
+    ASSERT_EQ(options.parameters.processor.getParameters().size(), 12);
+    for (int i = 0; i < 12; ++i)
+    {
+        const auto& row = rows[i];
+        SCOPED_TRACE(row.id);
+        auto& parameter = parameterAt(options, i);
+        EXPECT_EQ(parameter.paramID, row.id);
+        EXPECT_EQ(parameter.getVersionHint(), 1);
+        EXPECT_EQ(parameter.getName(100), row.name);
+        EXPECT_EQ(parameter.getLabel(), row.label);
+
+        const auto& range = parameter.getNormalisableRange();
+        EXPECT_EQ(range.start, row.start);
+        EXPECT_EQ(range.end, row.end);
+        EXPECT_EQ(range.interval, row.interval);
+        EXPECT_EQ(range.skew, row.skew);
+        EXPECT_FALSE(range.symmetricSkew);
+
+        EXPECT_NEAR(range.convertFrom0to1(parameter.getDefaultValue()), row.defaultValue, 1e-3);
+        EXPECT_NEAR(plainValue(options, row.id), row.defaultValue, 1e-3);
+
+        EXPECT_TRUE(parameter.isAutomatable());
+        EXPECT_FALSE(parameter.isMetaParameter());
+        EXPECT_FALSE(parameter.isDiscrete());
+        EXPECT_FALSE(parameter.isBoolean());
+        EXPECT_EQ(parameter.getCategory(), juce::AudioProcessorParameter::genericParameter);
+    }
+}
+
+TEST(TunerOptions, SharesItsRangesWithTheNoteModel)
+{
+    TunerOptions options(nullptr);
+    const std::pair<const char*, const juce::NormalisableRange<float>*> shared[] = {
+        {"formantShift", &formantShiftRange()},    {"transitionTime", &transitionTimeRange()},
+        {"retuneSpeed", &retuneSpeedRange()},      {"correctionAmount", &percentageRange()},
+        {"formantCorrection", &percentageRange()},
+    };
+    for (const auto& [id, model] : shared)
+    {
+        SCOPED_TRACE(id);
+        const auto& range = options.parameters.getParameterRange(id);
+        EXPECT_EQ(range.start, model->start);
+        EXPECT_EQ(range.end, model->end);
+        EXPECT_EQ(range.interval, model->interval);
+        EXPECT_EQ(range.skew, model->skew);
+    }
+}
+
+struct GetterRow
+{
+    const char* what;
+    std::function<double(const TunerOptions&)> get;
+    double fresh;
+    // A parameter to change, its plain value, and what the getter then answers.
+    const char* parameterID;
+    float setTo;
+    double changed;
+};
+
+TEST(TunerOptions, SettingsGettersConvertTheCurrentParameterValues)
+{
+    const GetterRow rows[] = {
+        {"reference", [](auto& o) { return o.getReferenceFrequency(); }, 440, "a4frequency", 432, 432},
+        {"pitch shift", [](auto& o) { return o.getPitchShift(); }, 0, "pitchShift", -150, -1.5},
+        {"formant shift", [](auto& o) { return o.getFormantShift(); }, 0, "formantShift", 3.5f, 3.5},
+        {"formant correction", [](auto& o) { return o.getFormantCorrection(); }, 1, "formantCorrection", 40, 0.4},
+        {"pitch tolerance", [](auto& o) { return o.getPitchTolerance(); }, 0.2, "pitchTolerance", 30, 0.3},
+        {"time tolerance", [](auto& o) { return o.getTimeTolerance(); }, 0.01, "timeTolerance", 50, 0.05},
+        {"scale transpose", [](auto& o) { return o.getScaleTranspose(60.0f); }, 0, "pitchTranspose", -3, -3},
+        {"transition time", [](auto& o) { return o.getTransitionTime(); }, 0.035, "transitionTime", 100, 0.1},
+        {"retune speed", [](auto& o) { return o.getRetuneSpeed(); }, 0.01, "retuneSpeed", 75, 0.075},
+        {"correction amount", [](auto& o) { return o.getCorrectionAmount(); }, 1, "correctionAmount", 60, 0.6},
+        {"lowest legal note", [](auto& o) { return o.getLowestLegalNote(); }, 0, nullptr, 0, 0},
+        {"highest legal note", [](auto& o) { return o.getHighestLegalNote(); }, 119, nullptr, 0, 119},
+        {"lowest detectable", [](auto& o) { return o.getLowestDetectableNote(); }, 36, nullptr, 0, 36},
+        {"highest detectable", [](auto& o) { return o.getHighestDetectableNote(); }, 84, nullptr, 0, 84},
+        {"periodicity", [](auto& o) { return o.getPeriodicityThreshold(); }, 0.17f, nullptr, 0, 0.17f},
+        {"silence", [](auto& o) { return o.getSilenceThreshold(); }, 1e-7f, nullptr, 0, 1e-7f},
+        {"spectral", [](auto& o) { return o.getSpectralThreshold(); }, 0.6f, nullptr, 0, 0.6f},
+    };
+
+    TunerOptions options(nullptr);
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        EXPECT_NEAR(row.get(options), row.fresh, 1e-6 + std::abs(row.fresh) * 1e-5);
+        if (row.parameterID != nullptr)
+        {
+            options.setParameterValue(row.parameterID, row.setTo);
+            EXPECT_NEAR(row.get(options), row.changed, 1e-6 + std::abs(row.changed) * 1e-5);
+        }
+    }
+    for (int note = 0; note <= 119; ++note)
+        EXPECT_EQ(options.getNoteState(note), 0) << note;
+}
+
+TEST(TunerOptions, ScaleTransposeTruncatesTheParameterAndIgnoresTheNote)
+{
+    TunerOptions options(nullptr);
+    for (float transpose : {-3.0f, 12.0f, -12.0f})
+    {
+        options.setParameterValue("pitchTranspose", transpose);
+        for (float note : {0.0f, 61.7f, 119.0f})
+            EXPECT_EQ(options.getScaleTranspose(note), static_cast<int>(transpose));
+    }
+}
+
+TEST(TunerOptions, SettingsGettersAllocateNothing)
+{
+    TunerOptions options(nullptr);
+    options.setParameterValue("forcedScaleRoot", 2);
+    options.setParameterValue("forcedScaleIndex", 3);
+    testkit::AllocationGuard guard;
+    float sum = 0;
+    for (int note = 0; note < 120; ++note)
+        sum += static_cast<float>(options.getNoteState(note)) + options.getPitchShift() + options.getTransitionTime() +
+               options.getLowestDetectableNote() + static_cast<float>(options.getScaleTranspose(0.0f)) +
+               options.getReferenceFrequency();
+    EXPECT_GT(sum, 0.0f);
+    EXPECT_EQ(guard.allocations(), 0u);
+}
+
+class HostNotifications : public juce::AudioProcessorListener
+{
+public:
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override
+    {
+        lastIndex = index;
+        lastValue = value;
+        ++count;
+    }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    int count = 0;
+    int lastIndex = -1;
+    float lastValue = -1;
+};
+
+TEST(TunerOptions, SetParameterValueClampsIntoTheRangeAndNotifiesTheHost)
+{
+    TunerOptions options(nullptr);
+    HostNotifications host;
+    options.parameters.processor.addListener(&host);
+
+    options.setParameterValue("a4frequency", 500.0f);
+    EXPECT_EQ(plainValue(options, "a4frequency"), 460.0f);
+    options.setParameterValue("a4frequency", 430.0f);
+    EXPECT_EQ(plainValue(options, "a4frequency"), 430.0f);
+    EXPECT_EQ(host.count, 2);
+    EXPECT_EQ(host.lastIndex, 0);
+    EXPECT_NEAR(host.lastValue, 0.25f, 1e-6);
+
+    options.setParameterValue("transitionTime", -5.0f);
+    EXPECT_EQ(plainValue(options, "transitionTime"), 0.0f);
+    options.setParameterValue("noSuchParameter", 1.0f);
+    EXPECT_EQ(host.count, 3);
+
+    options.parameters.processor.removeListener(&host);
+}
+
+struct TextRow
+{
+    const char* id;
+    float value;
+    const char* text;
+};
+
+TEST(TunerOptions, OverrideParametersShowAndParseTheirTexts)
+{
+    TunerOptions options(nullptr);
+    auto textOf = [&](const char* id, float value)
+    {
+        auto* parameter = options.parameters.getParameter(id);
+        return parameter->getText(options.parameters.getParameterRange(id).convertTo0to1(value), 100);
+    };
+    auto valueOf = [&](const char* id, const char* text)
+    {
+        auto* parameter = options.parameters.getParameter(id);
+        return options.parameters.getParameterRange(id).convertFrom0to1(parameter->getValueForText(text));
+    };
+
+    const TextRow shown[] = {
+        {"forcedScaleRoot", -1, "None"},
+        {"forcedScaleRoot", 0, "C"},
+        {"forcedScaleRoot", 1, "C#"},
+        {"forcedScaleRoot", 11, "B"},
+        {"forcedScaleIndex", -1, "None"},
+        {"forcedScaleIndex", 0, "Chromatic"},
+        {"forcedScaleIndex", 4, "Melodic Minor"},
+        {"forcedScaleIndex", 16, "Hirajoshi"},
+    };
+    for (const auto& row : shown)
+        EXPECT_EQ(textOf(row.id, row.value), row.text) << row.id << " " << row.value;
+
+    const TextRow parsed[] = {
+        {"forcedScaleRoot", 8, "G#"},
+        {"forcedScaleRoot", 0, "C"},
+        {"forcedScaleRoot", -1, "g#"},
+        {"forcedScaleRoot", -1, "H"},
+        {"forcedScaleRoot", -1, "None"},
+        {"forcedScaleIndex", 4, "Melodic Minor"},
+        {"forcedScaleIndex", -1, "melodic minor"},
+        {"forcedScaleIndex", 16, "Hirajoshi"},
+        {"forcedScaleIndex", -1, "Blues"},
+    };
+    for (const auto& row : parsed)
+        EXPECT_NEAR(valueOf(row.id, row.text), row.value, 1e-4) << row.id << " " << row.text;
+}
+
+TEST(TunerOptions, WithoutAProcessorHostsTheParametersOnItsOwnDummy)
+{
+    TunerOptions options(nullptr);
+    auto& dummy = options.parameters.processor;
+    EXPECT_NE(dynamic_cast<TunerOptions::DummyAudioProcessor*>(&dummy), nullptr);
+    EXPECT_EQ(dummy.getName(), "Dummy");
+    EXPECT_EQ(dummy.getParameters().size(), 12);
+    EXPECT_FALSE(dummy.acceptsMidi());
+    EXPECT_FALSE(dummy.producesMidi());
+    EXPECT_FALSE(dummy.hasEditor());
+    EXPECT_EQ(dummy.getNumPrograms(), 0);
+    EXPECT_EQ(dummy.getTailLengthSeconds(), 0.0);
+
+    ASSERT_EQ(dummy.getBusCount(true), 1);
+    ASSERT_EQ(dummy.getBusCount(false), 1);
+    EXPECT_EQ(dummy.getBus(true, 0)->getName(), "Input");
+    EXPECT_EQ(dummy.getBus(false, 0)->getName(), "Output");
+    EXPECT_FALSE(dummy.getBus(true, 0)->isEnabledByDefault());
+    EXPECT_EQ(dummy.getBus(false, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+}
+
+TEST(TunerOptions, HostsTheParametersOnAGivenProcessor)
+{
+    TunerOptions::DummyAudioProcessor host;
+    {
+        TunerOptions options(&host);
+        EXPECT_EQ(&options.parameters.processor, &host);
+        EXPECT_EQ(host.getParameters().size(), 12);
+        options.setParameterValue("pitchShift", 100.0f);
+        EXPECT_NEAR(host.getParameters()[1]->getValue(), 1300.0f / 2400.0f, 1e-6);
+    }
+    // The processor owns the parameters from then on.
+    EXPECT_EQ(host.getParameters().size(), 12);
+}
+
+} // namespace

@@ -1,0 +1,308 @@
+#include "MessageLoop.h"
+#include "PitchMeasure.h"
+#include "VarnokTunerAudioProcessor.h"
+#include "VoiceGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace
+{
+
+// A host's transport for the processor: position and tempo, advanced by the test.
+struct TestPlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying(playing);
+        info.setTimeInSamples(timeInSamples);
+        info.setBpm(bpm);
+        info.setTimeSignature(TimeSignature{3, 4});
+        return info;
+    }
+    bool playing = false;
+    int64_t timeInSamples = 0;
+    double bpm = 97.0;
+};
+
+struct Rendered
+{
+    std::vector<float> left, right;
+};
+
+// Runs a mono signal through the processor in blocks, both channels fed with it.
+Rendered render(VarnokTunerAudioProcessor& p, const std::vector<float>& input, int blockSize,
+                const std::vector<std::pair<int, juce::MidiMessage>>& midi = {}, TestPlayHead* playHead = nullptr)
+{
+    Rendered out;
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    for (std::size_t start = 0; start < input.size(); start += static_cast<std::size_t>(blockSize))
+    {
+        const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(blockSize), input.size() - start));
+        buffer.setSize(2, n, false, false, true);
+        for (int i = 0; i < n; ++i)
+        {
+            buffer.setSample(0, i, input[start + static_cast<std::size_t>(i)]);
+            buffer.setSample(1, i, input[start + static_cast<std::size_t>(i)]);
+        }
+        juce::MidiBuffer events;
+        for (const auto& [at, message] : midi)
+            if (at >= static_cast<int>(start) && at < static_cast<int>(start) + n)
+                events.addEvent(message, at - static_cast<int>(start));
+        p.processBlock(buffer, events);
+        if (playHead != nullptr && playHead->playing)
+            playHead->timeInSamples += n;
+        for (int i = 0; i < n; ++i)
+        {
+            out.left.push_back(buffer.getSample(0, i));
+            out.right.push_back(buffer.getSample(1, i));
+        }
+    }
+    return out;
+}
+
+void forceScale(VarnokTunerAudioProcessor& p, int scaleIndex, int root)
+{
+    p.tunerOptions->setParameterValue("forcedScaleIndex", static_cast<float>(scaleIndex));
+    p.tunerOptions->setParameterValue("forcedScaleRoot", static_cast<float>(root));
+}
+
+// Median of the measured notes of the steady part of a signal.
+double steadyNote(const std::vector<float>& signal, double rate, std::size_t from, std::size_t to)
+{
+    std::vector<double> notes;
+    for (std::size_t s = from; s + 4096 <= to; s += 2048)
+        if (auto hz = testkit::measurePitch(signal, rate, s, 4096))
+            notes.push_back(testkit::hzToNote(*hz));
+    if (notes.empty())
+        return 0;
+    std::sort(notes.begin(), notes.end());
+    return notes[notes.size() / 2];
+}
+
+} // namespace
+
+TEST(Processor, ReportsNoLatencyUntilPreparedThenTheSelectedChains)
+{
+    VarnokTunerAudioProcessor p;
+    EXPECT_EQ(p.getLatencySamples(), 0);
+    p.prepareToPlay(44100.0, 512);
+    EXPECT_EQ(p.getLatencySamples(), 5641) << "graph chain with live off";
+
+    p.tunerOptions->live.property.setValue(true);
+    juce::AudioBuffer<float> buffer(2, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    p.processBlock(buffer, midi);
+    EXPECT_EQ(p.getLatencySamples(), 0) << "the live chain after the next block";
+
+    p.tunerOptions->live.property.setValue(false);
+    p.tunerOptions->live.property.setValue(true);
+    p.processBlock(buffer, midi);
+    EXPECT_EQ(p.getLatencySamples(), 0) << "toggling twice between blocks changes nothing";
+
+    p.tunerOptions->live.property.setValue(false);
+    p.prepareToPlay(96000.0, 256);
+    EXPECT_GT(p.getLatencySamples(), 5641) << "a second prepare at another rate rebuilds";
+}
+
+TEST(Processor, BlocksBeforePrepareOrWithoutInputsAreSilent)
+{
+    VarnokTunerAudioProcessor p;
+    juce::AudioBuffer<float> buffer(2, 128);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 128; ++i)
+            buffer.setSample(c, i, 0.5f);
+    juce::MidiBuffer midi;
+    p.processBlock(buffer, midi);
+    EXPECT_EQ(buffer.getMagnitude(0, 128), 0.0f);
+    p.reset(); // before prepare: nothing to reset, and nothing breaks
+}
+
+TEST(Processor, StereoIsAveragedAndEveryOutputCarriesTheSameSample)
+{
+    VarnokTunerAudioProcessor p;
+    p.tunerOptions->live.property.setValue(true);
+    p.prepareToPlay(48000.0, 256);
+    const auto voice = testkit::generateVoice({48000.0, 0.5});
+    const auto out = render(p, voice, 256);
+    EXPECT_EQ(out.left, out.right);
+    EXPECT_GT(testkit::rmsDb(out.left, 4800, 12000), -40.0);
+
+    // Left = 1 and right = -1 average to silence.
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 40; ++block)
+    {
+        for (int i = 0; i < 256; ++i)
+        {
+            buffer.setSample(0, i, 1.0f);
+            buffer.setSample(1, i, -1.0f);
+        }
+        p.processBlock(buffer, midi);
+    }
+    EXPECT_LT(buffer.getMagnitude(0, 256), 1e-4f);
+}
+
+TEST(Processor, LandsAnOffKeyVoiceOnTheScaleInBothModes)
+{
+    constexpr double rate = 48000.0;
+    for (bool live : {true, false})
+    {
+        VarnokTunerAudioProcessor p;
+        p.tunerOptions->live.property.setValue(live);
+        p.tunerOptions->setParameterValue("retuneSpeed", 0.0f);
+        forceScale(p, 0, 0); // the first scale of the table on C
+        p.prepareToPlay(rate, 512);
+        const int latency = p.getLatencySamples();
+
+        testkit::VoiceSpec spec;
+        spec.sampleRate = rate;
+        spec.seconds = 2.0;
+        spec.pitch = testkit::steadyPitch(testkit::noteToHz(50.35)); // D3, 35 cents sharp
+        const auto voice = testkit::generateVoice(spec);
+        const auto out = render(p, voice, 512);
+
+        const auto from = static_cast<std::size_t>(0.6 * rate) + static_cast<std::size_t>(latency);
+        const double note = steadyNote(out.left, rate, from, out.left.size());
+        EXPECT_NEAR(note, 50.0, 0.05) << (live ? "live" : "graph");
+        const double inLevel = testkit::rmsDb(voice, from - static_cast<std::size_t>(latency), 24000);
+        const double outLevel = testkit::rmsDb(out.left, from, 24000);
+        EXPECT_NEAR(outLevel, inLevel, 1.0) << (live ? "live" : "graph");
+    }
+}
+
+TEST(Processor, HeldMidiNoteOverridesTheTarget)
+{
+    constexpr double rate = 48000.0;
+    VarnokTunerAudioProcessor p;
+    p.tunerOptions->live.property.setValue(true);
+    p.tunerOptions->setParameterValue("retuneSpeed", 0.0f);
+    p.prepareToPlay(rate, 256);
+    testkit::VoiceSpec spec;
+    spec.sampleRate = rate;
+    spec.seconds = 2.0;
+    spec.pitch = testkit::steadyPitch(testkit::noteToHz(48.2));
+    const auto out = render(p, testkit::generateVoice(spec), 256, {{100, juce::MidiMessage::noteOn(1, 50, 0.8f)}});
+    EXPECT_NEAR(steadyNote(out.left, rate, 30000, out.left.size()), 50.0, 0.05);
+}
+
+TEST(Processor, NonFiniteInputNeverReachesTheOutputAndTheTunerRelocks)
+{
+    constexpr double rate = 48000.0;
+    for (bool live : {true, false})
+    {
+        VarnokTunerAudioProcessor p;
+        p.tunerOptions->live.property.setValue(live);
+        p.tunerOptions->setParameterValue("retuneSpeed", 0.0f);
+        p.prepareToPlay(rate, 333);
+        testkit::VoiceSpec spec;
+        spec.sampleRate = rate;
+        spec.seconds = 3.0;
+        spec.pitch = testkit::steadyPitch(testkit::noteToHz(45.3));
+        auto voice = testkit::generateVoice(spec);
+        for (std::size_t i = 24000; i < 26000; ++i)
+            voice[i] = (i % 3 == 0) ? std::numeric_limits<float>::quiet_NaN()
+                                    : ((i % 3 == 1) ? std::numeric_limits<float>::infinity() : -1e30f);
+        const auto out = render(p, voice, 333);
+        for (float y : out.left)
+            ASSERT_TRUE(std::isfinite(y));
+        const auto latency = static_cast<std::size_t>(p.getLatencySamples());
+        EXPECT_NEAR(steadyNote(out.left, rate, 60000 + latency, out.left.size()), 45.0, 0.05)
+            << (live ? "live" : "graph");
+    }
+}
+
+TEST(Processor, FreshStateRoundTripsWithNoAlert)
+{
+    VarnokTunerAudioProcessor p;
+    juce::MemoryBlock state;
+    p.getStateInformation(state);
+    ASSERT_GE(state.getSize(), 16u);
+    // Four chunks, each an int32 length and then exactly one record envelope of that length.
+    std::size_t offset = 0;
+    for (int chunk = 0; chunk < 4; ++chunk)
+    {
+        ASSERT_LE(offset + 4, state.getSize());
+        const auto length =
+            static_cast<std::size_t>(juce::ByteOrder::littleEndianInt(static_cast<const char*>(state.getData()) + offset));
+        const auto bodyLength = static_cast<std::size_t>(
+            juce::ByteOrder::littleEndianInt(static_cast<const char*>(state.getData()) + offset + 8));
+        EXPECT_EQ(length, 8 + bodyLength) << chunk;
+        offset += 4 + length;
+    }
+    EXPECT_EQ(offset, state.getSize());
+
+    VarnokTunerAudioProcessor q;
+    q.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    EXPECT_EQ(q.pendingAlert, nullptr);
+}
+
+TEST(Processor, BrokenStateBlocksRaiseTheAlertForTheirChunk)
+{
+    VarnokTunerAudioProcessor source;
+    source.tunerOptions->setParameterValue("retuneSpeed", 0.0f);
+    juce::MemoryBlock good;
+    source.getStateInformation(good);
+    const auto* bytes = static_cast<const char*>(good.getData());
+    const auto len = [&](std::size_t at) {
+        return static_cast<std::size_t>(juce::ByteOrder::littleEndianInt(bytes + at));
+    };
+    const std::size_t settingsAt = 4 + len(0);
+    const std::size_t graphAt = settingsAt + 4 + len(settingsAt);
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock block;
+        const char* title; // empty: no alert
+        const char* message;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"empty block", juce::MemoryBlock(), "Error loading GUI State", "An unknown Error occurred."});
+    cases.push_back({"three bytes", juce::MemoryBlock(bytes, 3), "Error loading GUI State", "An unknown Error occurred."});
+    {
+        juce::MemoryBlock newer(good);
+        // The settings record's version field sits right after its length prefix.
+        *reinterpret_cast<int32_t*>(static_cast<char*>(newer.getData()) + settingsAt + 4) =
+            static_cast<int32_t>(juce::ByteOrder::swapIfBigEndian(static_cast<uint32_t>(1)));
+        cases.push_back({"newer settings", newer, "Error loading Settings",
+                         "The data was saved with a newer, incompatible version."});
+    }
+    cases.push_back({"cut inside the graph chunk", juce::MemoryBlock(bytes, graphAt + 6), "Error loading Graph Data",
+                     "An unknown Error occurred."});
+    {
+        juce::MemoryBlock negative(good);
+        *reinterpret_cast<int32_t*>(static_cast<char*>(negative.getData()) + settingsAt) = -5;
+        cases.push_back({"negative length", negative, "Error loading Settings", "An unknown Error occurred."});
+    }
+    {
+        juce::MemoryBlock trailing(good);
+        trailing.append("junk", 4);
+        cases.push_back({"trailing bytes are ignored", trailing, "", ""});
+    }
+
+    for (auto& c : cases)
+    {
+        VarnokTunerAudioProcessor p;
+        p.tunerOptions->setParameterValue("retuneSpeed", 300.0f);
+        p.setStateInformation(c.block.getData(), static_cast<int>(c.block.getSize()));
+        if (juce::String(c.title).isEmpty())
+        {
+            EXPECT_EQ(p.pendingAlert, nullptr) << c.name;
+            EXPECT_EQ(p.tunerOptions->getRetuneSpeed(), 0.0f) << c.name;
+            continue;
+        }
+        ASSERT_NE(p.pendingAlert, nullptr) << c.name;
+        EXPECT_EQ(p.pendingAlert->title, juce::String(c.title)) << c.name;
+        EXPECT_EQ(p.pendingAlert->message, juce::String(c.message)) << c.name;
+        VarnokTunerAudioProcessor fresh;
+        EXPECT_EQ(p.tunerOptions->getRetuneSpeed(), fresh.tunerOptions->getRetuneSpeed())
+            << c.name << ": options back at their defaults";
+        EXPECT_TRUE(p.graphData->objects.empty()) << c.name;
+    }
+}

@@ -1,0 +1,197 @@
+#include "FakeSettings.h"
+#include "GuiMessageServer.h"
+#include "PitchReportingTuner.h"
+#include "ScaleTransposingTuner.h"
+#include "ScriptedPitchDetector.h"
+#include "TargetPitchOverridingTuner.h"
+#include "WaveformData.h"
+#include "WaveformReportingTuner.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+// The innermost layer for these tests: parameters and targets come from the test.
+class FixedTuner : public varnok_audio::Tuner
+{
+public:
+    explicit FixedTuner(std::shared_ptr<varnok_audio::Tuner::Settings> settings)
+        : Tuner(std::move(settings), 48000.0f, testkit::ScriptedPitchDetector::constant(std::nullopt))
+    {
+    }
+
+    varnok_audio::TunerParams nextParams;
+    std::optional<float> nextTarget;
+    int resetHooks = 0;
+
+protected:
+    void initialize(const varnok_audio::BufferView<float>&) override {}
+    int latency() const override { return 0; }
+    std::optional<varnok_audio::SpeechSegmentPair> getSegmentPairToSynth(std::optional<int>, bool) override
+    {
+        return std::nullopt;
+    }
+    std::optional<float> getTargetNote(std::optional<float>) override { return nextTarget; }
+    varnok_audio::TunerParams getTunerParams(std::optional<float>, std::optional<float>,
+                                             std::optional<long long>) override
+    {
+        return nextParams;
+    }
+    int64_t processSegmentPair(const varnok_audio::BufferView<float>&, const varnok_audio::SpeechSegmentPair&, int,
+                               float) override
+    {
+        return 1;
+    }
+    int64_t processNoSegmentPair(const varnok_audio::BufferView<float>&) override { return 1; }
+    void resetHook() override { ++resetHooks; }
+    int64_t getMinInputBufferSize() const override { return 16; }
+    int64_t getMinOutputBufferSize() const override { return 16; }
+};
+
+// Opens a layer's protected operations to the test.
+template <typename Layer>
+struct Exposed : Layer
+{
+    using Layer::Layer;
+    using Layer::getTargetNote;
+    using Layer::getTunerParams;
+    using Layer::resetHook;
+    using Layer::processHook;
+};
+
+using Transposer = Exposed<ScaleTransposingTuner<FixedTuner>>;
+
+} // namespace
+
+TEST(ScaleTransposingTuner, WalksAllowedNotesOfTheScale)
+{
+    struct Case
+    {
+        const char* name;
+        int transpose;
+        float target;
+        std::optional<float> output;
+        std::optional<float> expected;
+    };
+    const Case cases[] = {
+        {"+2 in G major from E skips F", 2, 64.0f, 64.2f, 67.2f},
+        {"-2 in G major from G", -2, 67.0f, 66.8f, 63.8f},
+        {"0 leaves the note", 0, 64.0f, 64.2f, 64.2f},
+        {"+1 from F# reaches G", 1, 66.0f, 66.0f, 67.0f},
+        {"rounding of the target picks the start", 1, 63.6f, 63.6f, 65.6f},
+        {"walking past the top empties the note", 3, 118.0f, 118.0f, std::nullopt},
+        {"no output note stays empty", 2, 64.0f, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases)
+    {
+        auto settings = std::make_shared<testkit::FakeTunerSettings>();
+        settings->useMajorScale(7);
+        settings->scaleTranspose = c.transpose;
+        Transposer tuner(settings, settings);
+        tuner.nextParams.outputNote = c.output;
+        tuner.nextParams.formantShift = 1.5f;
+        const auto params = tuner.getTunerParams(60.0f, c.target, std::nullopt);
+        ASSERT_EQ(params.outputNote.has_value(), c.expected.has_value()) << c.name;
+        if (c.expected)
+        {
+            EXPECT_NEAR(*params.outputNote, *c.expected, 1e-4f) << c.name;
+        }
+        EXPECT_EQ(params.formantShift, 1.5f) << c.name;
+    }
+}
+
+TEST(ScaleTransposingTuner, BelowTheLowestLegalNoteTheSegmentKeepsItsPeriod)
+{
+    auto settings = std::make_shared<testkit::FakeTunerSettings>();
+    settings->scaleTranspose = -1;
+    settings->lowestLegalNote = 0;
+    Transposer tuner(settings, settings);
+    tuner.nextParams.outputNote = 0.1f;
+    EXPECT_FALSE(tuner.getTunerParams(0.2f, 0.0f, std::nullopt).outputNote);
+    // Without a target nothing moves.
+    tuner.nextParams.outputNote = 50.0f;
+    EXPECT_EQ(tuner.getTunerParams(50.0f, std::nullopt, std::nullopt).outputNote, 50.0f);
+}
+
+TEST(TargetPitchOverridingTuner, HeldNoteReplacesTheTargetOnlyWhileVoiced)
+{
+    auto settings = std::make_shared<testkit::FakeTunerSettings>();
+    Exposed<TargetPitchOverridingTuner<FixedTuner>> tuner(settings);
+    tuner.nextTarget = 60.0f;
+    EXPECT_EQ(tuner.getTargetNote(60.2f), 60.0f);
+    tuner.targetPitchOverride = 72.0f;
+    EXPECT_EQ(tuner.getTargetNote(60.2f), 72.0f);
+    tuner.nextTarget.reset();
+    EXPECT_EQ(tuner.getTargetNote(std::nullopt), std::nullopt) << "an unvoiced sample never gets a target";
+    tuner.resetHook();
+    EXPECT_EQ(tuner.resetHooks, 1);
+    EXPECT_FALSE(tuner.targetPitchOverride);
+}
+
+TEST(PitchReportingTuner, ReportsEverySampleAndAFullQueueChangesNothing)
+{
+    auto settings = std::make_shared<testkit::FakeTunerSettings>();
+    auto server = std::make_shared<GuiMessageServer>();
+    server->stopTimer();
+    Exposed<PitchReportingTuner<FixedTuner>> tuner(std::make_shared<GuiMessageClient>(server), settings);
+    tuner.nextParams.outputNote = 61.3f;
+
+    const auto first = tuner.getTunerParams(60.7f, 61.0f, std::nullopt);
+    tuner.getTunerParams(std::nullopt, std::nullopt, std::nullopt);
+    GuiMessage message;
+    ASSERT_TRUE(server->queue.try_dequeue(message));
+    EXPECT_EQ(message.inputNote, 60.7f);
+    EXPECT_EQ(message.outputNote, 61.3f);
+    EXPECT_EQ(message.targetNote, 61);
+    ASSERT_TRUE(server->queue.try_dequeue(message));
+    EXPECT_FALSE(message.inputNote);
+    EXPECT_FALSE(message.targetNote);
+
+    for (std::size_t i = 0; i < GuiMessageServer::queueCapacity + 10; ++i)
+        tuner.getTunerParams(60.0f, 60.0f, std::nullopt);
+    const auto withFullQueue = tuner.getTunerParams(60.7f, 61.0f, std::nullopt);
+    EXPECT_EQ(withFullQueue.outputNote, first.outputNote);
+    EXPECT_EQ(withFullQueue.formantShift, first.formantShift);
+    std::size_t queued = 0;
+    while (server->queue.try_dequeue(message))
+        ++queued;
+    EXPECT_EQ(queued, GuiMessageServer::queueCapacity);
+}
+
+TEST(WaveformReportingTuner, SendsEachFiftyFrameBlockWithItsExtremes)
+{
+    auto settings = std::make_shared<testkit::FakeTunerSettings>();
+    auto waveform = std::make_shared<WaveformData>();
+    Exposed<WaveformReportingTuner<FixedTuner>> tuner(std::make_shared<WaveformDataClient>(waveform), settings);
+
+    // At 48 kHz a frame is 96 samples. The first position lies in frame 37: no block until 50.
+    const long long start = 37 * 96;
+    const long long end = 151 * 96;
+    for (long long p = start; p < end; ++p)
+    {
+        float x = 0.0f;
+        if (p == 60 * 96)
+            x = 0.8f;
+        if (p == 70 * 96)
+            x = -0.6f;
+        if (p == 120 * 96)
+            x = -0.25f;
+        if (p == 40 * 96)
+            x = 0.99f; // before the first block began: never reported
+        tuner.processHook(x, p);
+    }
+    std::vector<WaveformInfo> sent;
+    WaveformInfo info;
+    while (waveform->queue.try_dequeue(info))
+        sent.push_back(info);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].frame, 50);
+    EXPECT_EQ(sent[0].min, -0.6f);
+    EXPECT_EQ(sent[0].max, 0.8f);
+    EXPECT_EQ(sent[1].frame, 100);
+    EXPECT_EQ(sent[1].min, -0.25f);
+    EXPECT_EQ(sent[1].max, 0.0f);
+}

@@ -1,0 +1,307 @@
+// The client's network thread against the stand-in device, in-process on free loopback ports.
+
+#include "ManualClock.h"
+#include "StandInReWireDevice.h"
+#include "VarnokReWireClient.h"
+#include "protobuf/StatusMessages.pb.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+using namespace varnok_audio::rewire;
+using namespace std::chrono_literals;
+
+namespace
+{
+
+class RecordingClient : public VarnokReWireClient
+{
+public:
+    using VarnokReWireClient::VarnokReWireClient;
+
+    struct Info
+    {
+        bool playing;
+        int64_t timestamp;
+        float position;
+    };
+
+    void onPlayheadInfo(bool playing, int64_t timestamp, float position) override
+    {
+        infos.push_back({playing, timestamp, position});
+    }
+    void onPlayheadPositionRequestFulfilled(int32_t requestId) override { fulfilled.push_back(requestId); }
+
+    std::vector<Info> infos;
+    std::vector<int32_t> fulfilled;
+};
+
+// Polls condition until it holds or a generous real-time limit passes.
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5000ms)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+std::chrono::milliseconds timeToRun(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+}
+
+class ReWireClientThreaded : public testing::Test
+{
+protected:
+    ReWireClientThreaded() : device(deviceSetup()) {}
+
+    StandInReWireDevice::Setup deviceSetup()
+    {
+        StandInReWireDevice::Setup setup;
+        setup.clock = clock.function();
+        return setup;
+    }
+
+    ReWireLinkSetup linkSetup()
+    {
+        ReWireLinkSetup setup;
+        setup.panel = std::make_shared<LoopbackReWirePanel>();
+        setup.statusPort = device.getStatusPort();
+        setup.controlPort = device.getControlPort();
+        setup.clock = clock.function();
+        return setup;
+    }
+
+    // Connects, waits for the first report, then silences the device and empties the queue.
+    void connectAndQuieten(RecordingClient& client)
+    {
+        ASSERT_TRUE(client.connect());
+        ASSERT_TRUE(eventually([&] { return client.isConnected(); }));
+        device.setSilent(true);
+        std::this_thread::sleep_for(250ms);
+        for (int i = 0; i < 10; ++i)
+            client.poll();
+        client.infos.clear();
+    }
+
+    ManualClock clock;
+    StandInReWireDevice device;
+};
+
+} // namespace
+
+TEST_F(ReWireClientThreaded, CountsAsConnectedFromTheFirstStatusUntilFiveSecondsAfterTheLast)
+{
+    RecordingClient client(linkSetup());
+    EXPECT_FALSE(client.isConnected()) << "before connecting";
+
+    device.setSilent(true);
+    ASSERT_TRUE(client.connect());
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(client.isConnected()) << "connected, but the device has said nothing";
+
+    device.setSilent(false);
+    ASSERT_TRUE(eventually([&] { return client.isConnected(); }));
+
+    device.setSilent(true);
+    std::this_thread::sleep_for(250ms); // let the last report land
+    clock.advance(4999);
+    EXPECT_TRUE(client.isConnected()) << "4999 ms after the last status";
+    clock.advance(1);
+    EXPECT_FALSE(client.isConnected()) << "5000 ms after the last status";
+
+    device.setSilent(false);
+    EXPECT_TRUE(eventually([&] { return client.isConnected(); })) << "a new status revives the link";
+}
+
+TEST_F(ReWireClientThreaded, ReportsCarryTheDevicesTransportAndTimestamp)
+{
+    device.setTransport(true, 12.0f);
+    RecordingClient client(linkSetup());
+    ASSERT_TRUE(client.connect());
+    ASSERT_TRUE(eventually(
+        [&]
+        {
+            client.poll();
+            return ! client.infos.empty();
+        }));
+
+    const auto& info = client.infos.front();
+    EXPECT_TRUE(info.playing);
+    EXPECT_EQ(info.timestamp, clock.get());
+    EXPECT_FLOAT_EQ(info.position, 12.0f) << "the device's clock has not moved";
+}
+
+TEST_F(ReWireClientThreaded, PollDeliversAtMostTenInArrivalOrderAndAFullQueueDropsTheNewest)
+{
+    RecordingClient client(linkSetup());
+    connectAndQuieten(client);
+
+    for (int id = 1; id <= 20; ++id)
+        device.confirm(id);
+    std::this_thread::sleep_for(500ms);
+
+    client.poll();
+    EXPECT_EQ(client.fulfilled, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    client.poll();
+    EXPECT_EQ(client.fulfilled, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}))
+        << "the queue holds 15; the later five were dropped";
+    client.poll();
+    EXPECT_EQ(client.fulfilled.size(), 15u);
+}
+
+TEST_F(ReWireClientThreaded, EmptyAndUnreadableStatusesAreSkippedButCountTowardsAPoll)
+{
+    RecordingClient client(linkSetup());
+    connectAndQuieten(client);
+
+    for (int i = 0; i < 5; ++i)
+        device.publishRaw("");
+    for (int i = 0; i < 5; ++i)
+        device.publishRaw("\xff\xff\xff");
+    device.confirm(9);
+    std::this_thread::sleep_for(500ms);
+
+    client.poll();
+    EXPECT_TRUE(client.fulfilled.empty()) << "ten skipped messages used up the first poll";
+    EXPECT_TRUE(client.infos.empty());
+    client.poll();
+    EXPECT_EQ(client.fulfilled, std::vector<int32_t>{9});
+}
+
+TEST_F(ReWireClientThreaded, QueuedRequestsGoOutInOrderAndTheSixteenthIsDropped)
+{
+    RecordingClient client(linkSetup());
+    // Queued before the thread runs, so all sixteen fall between two cycles.
+    for (int i = 0; i < 16; ++i)
+    {
+        client.setPlaying(i % 2 == 0);
+        client.setPlayheadPos(i + 1, 0.5f * static_cast<float>(i + 1));
+    }
+    ASSERT_TRUE(client.connect());
+
+    std::vector<control::ControlMessage> received;
+    eventually(
+        [&]
+        {
+            for (auto& message : device.takeReceived())
+                received.push_back(std::move(message));
+            return received.size() >= 30;
+        });
+    std::this_thread::sleep_for(100ms);
+    for (auto& message : device.takeReceived())
+        received.push_back(std::move(message));
+
+    std::vector<bool> playStates;
+    std::vector<int> requestIds;
+    for (const auto& message : received)
+    {
+        if (message.has_setplaystate())
+            playStates.push_back(message.setplaystate().playing());
+        if (message.has_setplayheadposition())
+        {
+            requestIds.push_back(message.setplayheadposition().requestid());
+            EXPECT_FLOAT_EQ(message.setplayheadposition().position(),
+                            0.5f * static_cast<float>(message.setplayheadposition().requestid()));
+        }
+    }
+    std::vector<bool> expectedStates;
+    std::vector<int> expectedIds;
+    for (int i = 0; i < 15; ++i)
+    {
+        expectedStates.push_back(i % 2 == 0);
+        expectedIds.push_back(i + 1);
+    }
+    EXPECT_EQ(playStates, expectedStates);
+    EXPECT_EQ(requestIds, expectedIds);
+    EXPECT_TRUE(device.isPlaying()) << "the 15th request, the last to get through, was a play";
+}
+
+TEST_F(ReWireClientThreaded, DestructionReturnsWithinAHundredMilliseconds)
+{
+    struct Case
+    {
+        const char* what;
+        bool talkToDevice;
+        bool queueRequests;
+    };
+    const std::vector<Case> cases = {
+        {"right after connecting", true, false},
+        {"device never there, requests queued", false, true},
+        {"device talking, requests queued", true, true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto setup = linkSetup();
+        if (! c.talkToDevice)
+            setup.statusPort = setup.controlPort = 1;
+        auto client = std::make_unique<RecordingClient>(setup);
+        ASSERT_TRUE(client->connect());
+        if (c.queueRequests)
+            for (int i = 0; i < 40; ++i)
+            {
+                client->setPlaying(true);
+                client->setPlayheadPos(i, 1.0f);
+            }
+        EXPECT_LT(timeToRun([&] { client.reset(); }), 100ms);
+    }
+}
+
+TEST(ReWireClientThreadedGone, DestructionWithTheDeviceGoneAndRequestsPendingReturnsQuickly)
+{
+    ManualClock clock;
+    StandInReWireDevice::Setup deviceSetup;
+    deviceSetup.clock = clock.function();
+    auto device = std::make_unique<StandInReWireDevice>(deviceSetup);
+
+    ReWireLinkSetup setup;
+    setup.panel = std::make_shared<LoopbackReWirePanel>();
+    setup.statusPort = device->getStatusPort();
+    setup.controlPort = device->getControlPort();
+    setup.clock = clock.function();
+    auto client = std::make_unique<RecordingClient>(setup);
+    ASSERT_TRUE(client->connect());
+    ASSERT_TRUE(eventually([&] { return client->isConnected(); }));
+
+    device.reset();
+    for (int round = 0; round < 20; ++round)
+    {
+        for (int i = 0; i < 15; ++i)
+        {
+            client->setPlaying(i % 2 == 0);
+            client->setPlayheadPos(i, 2.0f);
+        }
+        std::this_thread::sleep_for(12ms);
+    }
+    EXPECT_LT(timeToRun([&] { client.reset(); }), 100ms);
+}
+
+TEST(ReWireClientThreadedFailure, AZeroMqFailureEndsTheThreadButNotTheProcess)
+{
+    ManualClock clock;
+    ReWireLinkSetup setup;
+    setup.panel = std::make_shared<LoopbackReWirePanel>();
+    setup.statusPort = 70000; // not a TCP port: connecting the socket fails
+    setup.controlPort = 70000;
+    setup.clock = clock.function();
+
+    auto client = std::make_unique<RecordingClient>(setup);
+    ASSERT_TRUE(client->connect());
+    std::this_thread::sleep_for(50ms);
+    client->setPlaying(true);
+    client->poll();
+    EXPECT_FALSE(client->isConnected());
+    EXPECT_LT(timeToRun([&] { client.reset(); }), 100ms);
+}
