@@ -1,4 +1,8 @@
 #include "FakeSettings.h"
+#include "GraphData.h"
+#include "GraphTuner.h"
+#include "PropertyRanges.h"
+#include "VoiceGenerator.h"
 #include "GuiMessageServer.h"
 #include "PitchReportingTuner.h"
 #include "ScaleTransposingTuner.h"
@@ -194,4 +198,35 @@ TEST(WaveformReportingTuner, SendsEachFiftyFrameBlockWithItsExtremes)
     EXPECT_EQ(sent[1].frame, 100);
     EXPECT_EQ(sent[1].min, -0.25f);
     EXPECT_EQ(sent[1].max, 0.0f);
+}
+
+TEST(GraphTuner, OutsideGraphicalModeItIsTheDecoratedOfflineTunerAndSendsNothing)
+{
+    constexpr float rate = 44100.0f;
+    auto options = std::make_shared<TunerOptions>(nullptr);
+    options->setParameterValue("retuneSpeed", 0.0f);
+    auto graph = std::make_shared<GraphData>(options);
+    auto client = std::make_shared<GraphDataClient>(graph);
+
+    GraphTuner graphTuner(options, std::make_shared<varnok_audio::BasicPitchCurveCorrector>(options, rate), nullptr,
+                          nullptr, client, rate);
+    OfflineTuner offline(nullptr, options, options, rate,
+                         std::make_unique<varnok_audio::OfflinePitchDetector>(options, rate),
+                         std::make_shared<varnok_audio::BasicPitchCurveCorrector>(options, rate), 24.0f,
+                         formantShiftRange().start);
+    graphTuner.initialize();
+    offline.initialize();
+
+    testkit::VoiceSpec spec;
+    spec.sampleRate = rate;
+    spec.seconds = 1.5;
+    spec.pitch = testkit::glide(testkit::noteToHz(47.3), testkit::noteToHz(52.6), 0.5, 1.0);
+    const auto voice = testkit::generateVoice(spec);
+    for (std::size_t i = 0; i < voice.size(); ++i)
+    {
+        const auto position = static_cast<long long>(i) + 1000;
+        ASSERT_EQ(graphTuner.process(voice[i], position), offline.process(voice[i], position)) << i;
+    }
+    EXPECT_EQ(graph->inboundQueue.size_approx(), 0u);
+    EXPECT_FALSE(client->isWindowPlaced());
 }
