@@ -28,17 +28,18 @@ void UpdateChecker::checkForUpdateAsync()
     // The worker holds no reference to the checker; the completion finds it through a weak one.
     std::weak_ptr<UpdateChecker> weakSelf = weak_from_this();
     worker = std::thread([weakSelf, id = productId, token = cancel] {
-        auto url = check(id, token);
+        std::optional<juce::URL> url = check(id, token);
         if (token->isCancelled())
             return;
-        juce::MessageManager::callAsync([weakSelf, url] {
+        juce::MessageManager::callAsync([weakSelf, url = std::move(url)]() mutable {
             auto self = weakSelf.lock();
             if (self == nullptr)
                 return;
             if (url)
             {
                 self->updateAvailable = true;
-                self->downloadUrl = *url;
+                // Moved, not copied: copying an empty URL trips undefined behaviour in the framework.
+                self->downloadUrl = std::move(*url);
                 self->sendChangeMessage();
             }
             else
