@@ -8,7 +8,7 @@ namespace
 thread_local std::size_t allocationCount = 0;
 thread_local std::size_t deallocationCount = 0;
 
-void* allocate(std::size_t size)
+[[maybe_unused]] void* allocate(std::size_t size)
 {
     ++allocationCount;
     if (void* p = std::malloc(size == 0 ? 1 : size))
@@ -16,7 +16,7 @@ void* allocate(std::size_t size)
     throw std::bad_alloc();
 }
 
-void* allocateAligned(std::size_t size, std::align_val_t alignment)
+[[maybe_unused]] void* allocateAligned(std::size_t size, std::align_val_t alignment)
 {
     ++allocationCount;
     const auto align = static_cast<std::size_t>(alignment);
@@ -26,7 +26,7 @@ void* allocateAligned(std::size_t size, std::align_val_t alignment)
     throw std::bad_alloc();
 }
 
-void release(void* p) noexcept
+[[maybe_unused]] void release(void* p) noexcept
 {
     if (p == nullptr)
         return;
@@ -35,6 +35,10 @@ void release(void* p) noexcept
 }
 } // namespace
 
+// ThreadSanitizer's runtime allocates before thread-local storage exists, so the replacement
+// operators are left out of its builds (which run only the threaded tests); the guard then
+// counts nothing.
+#if ! defined(__SANITIZE_THREAD__)
 void* operator new(std::size_t size) { return allocate(size); }
 void* operator new[](std::size_t size) { return allocate(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
@@ -59,6 +63,7 @@ void operator delete(void* p, std::align_val_t) noexcept { release(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+#endif
 
 namespace testkit
 {
