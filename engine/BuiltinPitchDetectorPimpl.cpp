@@ -1,10 +1,19 @@
 #include "BuiltinPitchDetectorPimpl.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
+
+// The hot loops are built for several instruction sets and picked when the program loads. The
+// sanitizers' runtimes are not ready that early, so their builds keep one plain version.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define VARNOK_VECTOR_CLONES
+#else
+#define VARNOK_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
 
 namespace varnok_audio
 {
@@ -17,6 +26,13 @@ int64_t nextPowerOfTwoNotBelow(int64_t n) noexcept
     while (size < n)
         size <<= 1;
     return size;
+}
+
+// The largest energy sum (120 F terms of at most fixedScale) stays below a third of the int32
+// range, so E - 2H cannot overflow either.
+int fixedScaleFor(int factor) noexcept
+{
+    return (2147483646 / (120 * factor)) / 3;
 }
 
 int latencyFor(int lookahead) noexcept
@@ -75,19 +91,57 @@ int32_t differenceKey(int32_t energy, int32_t correlation, float periodicityThre
     return key ^ ((key ^ INT32_MAX) & rejected);
 }
 
-// The least differenceKey over count lags. Written so that it vectorises: every tracking step
-// scans the whole window.
-__attribute__((target_clones("avx2", "default"))) int32_t
-leastDifferenceKey(const int32_t* __restrict energy, const int32_t* __restrict correlation, int count,
-                   float periodicityThreshold) noexcept
+// The differenceKey of count lags into keys, and the least of them. Written so that it
+// vectorises: every tracking step scans the whole window.
+struct DipSearch
+{
+    int32_t least;
+    bool anyNegativeEnergy;
+};
+
+VARNOK_VECTOR_CLONES DipSearch
+searchDip(int32_t* __restrict keys, const int32_t* __restrict energy, const int32_t* __restrict correlation,
+          int count, float periodicityThreshold) noexcept
 {
     int32_t least = INT32_MAX;
+    int32_t signs = 0;
     for (int i = 0; i < count; ++i)
     {
-        const int32_t key = differenceKey(energy[i], correlation[i], periodicityThreshold);
-        least = key < least ? key : least;
+        keys[i] = differenceKey(energy[i], correlation[i], periodicityThreshold);
+        least = keys[i] < least ? keys[i] : least;
+        signs |= energy[i];
     }
-    return least;
+    return {least, signs < 0};
+}
+// The first i with keys[i] == key, which must exist; a search with no early exit vectorises.
+VARNOK_VECTOR_CLONES int firstIndexOf(const int32_t* keys, int count, int32_t key) noexcept
+{
+    int32_t first = count;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int32_t candidate = keys[i] == key ? i : count;
+        first = candidate < first ? candidate : first;
+    }
+    return first;
+}
+
+// The coarse search's differences D of count lags, and a mark on each strict local minimum
+// (never the first or last lag) whose D passes the periodicity threshold. Without branches, so
+// that it vectorises: noise has local minima everywhere, at random.
+VARNOK_VECTOR_CLONES void
+markDips(int32_t* __restrict marks, int32_t* __restrict differences, const int32_t* __restrict energy,
+         const int32_t* __restrict correlation, int count, float periodicityThreshold) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        differences[i] = differenceOf(energy[i], correlation[i]);
+    marks[0] = 0;
+    marks[count - 1] = 0;
+    for (int i = 1; i + 1 < count; ++i)
+    {
+        const int32_t d = differences[i];
+        const bool periodic = ! (static_cast<float>(d) > periodicityThreshold * static_cast<float>(energy[i]));
+        marks[i] = (differences[i - 1] > d) & (d < differences[i + 1]) & periodic;
+    }
 }
 } // namespace
 
@@ -107,18 +161,19 @@ int BuiltinPitchDetector::Pimpl::decimationFactor(float sampleRate) noexcept
 BuiltinPitchDetector::Pimpl::Pimpl(int lookahead, std::shared_ptr<Settings> settings, float sampleRate)
     : sampleRate(sampleRate), settings(std::move(settings)), decimator(decimationFactor(sampleRate)),
       latency(latencyFor(lookahead)), decimatedLatency(latency / decimator.getFactor()),
-      input(nextPowerOfTwoNotBelow(120 * decimator.getFactor() + latency)),
+      input(nextPowerOfTwoNotBelow(120 * decimator.getFactor() + latency), latency,
+            static_cast<float>(fixedScaleFor(decimator.getFactor()))),
       // Strictly greater: the coarse search reads 120 decimated samples behind the analysis point.
-      decimated(nextPowerOfTwoNotBelow(decimatedLatency + 120 + 1))
+      decimated(nextPowerOfTwoNotBelow(decimatedLatency + 120 + 1), decimatedLatency,
+                static_cast<float>(fixedScaleFor(decimator.getFactor())))
 {
     const int factor = decimator.getFactor();
     minDetectablePeriod = lowestDecimatedLag * factor;
     maxDetectablePeriod = highestDecimatedLag * factor;
-    // The largest energy sum (120 F terms of at most fixedScale) stays below a third of the
-    // int32 range, so E - 2H cannot overflow either.
-    fixedScale = (2147483646 / (120 * factor)) / 3;
+    fixedScale = fixedScaleFor(factor);
     trackingHalfWidth = (factor / 2) * 4;
     trackingWindowSize = (factor / 2) * 8;
+    assert(trackingWindowSize <= maxWindowSize);
 
     energyWindow.assign(static_cast<std::size_t>(trackingWindowSize), 0);
     correlationWindow.assign(static_cast<std::size_t>(trackingWindowSize), 0);
@@ -198,28 +253,31 @@ namespace
 {
 // One sample enters every window at age 0 and, for lag p, the sample of age 2p leaves it:
 // E(p) += fx(x0^2) - fx(x(2p)^2) and H(p) += fx(x0 x(p)) - fx(x(2p) x(p)), for lags lo + i.
-// Written over plain arrays so that it vectorises; the rounding is that of fixed().
-__attribute__((target_clones("avx2", "default"))) void updateRunningSums(int* __restrict energy, int* __restrict correlation, const float* __restrict x, int lo,
-                       int count, float scale) noexcept
+// x holds x(k), evenAges x(2k) and squares fx(x(2k)^2). Written over plain arrays so that it
+// vectorises; the rounding is that of fixed().
+VARNOK_VECTOR_CLONES void
+updateRunningSums(int32_t* __restrict energy, int32_t* __restrict correlation, const float* __restrict x,
+                  const float* __restrict evenAges, const int32_t* __restrict squares, int lo, int count,
+                  float scale) noexcept
 {
     const float x0 = x[0];
-    const int32_t entering = static_cast<int32_t>((x0 * x0) * scale);
+    const int32_t entering = squares[0];
+    const float* middle = x + lo;
+    const float* leaving = evenAges + lo;
+    const int32_t* leavingSquares = squares + lo;
     for (int i = 0; i < count; ++i)
     {
-        const int p = lo + i;
-        const float leaving = x[2 * p];
-        const float middle = x[p];
-        energy[i] = wrapAdd(energy[i], wrapSub(entering, static_cast<int32_t>((leaving * leaving) * scale)));
-        correlation[i] = wrapAdd(correlation[i], wrapSub(static_cast<int32_t>((x0 * middle) * scale),
-                                                         static_cast<int32_t>((leaving * middle) * scale)));
+        energy[i] = wrapAdd(energy[i], wrapSub(entering, leavingSquares[i]));
+        correlation[i] = wrapAdd(correlation[i], wrapSub(static_cast<int32_t>((x0 * middle[i]) * scale),
+                                                         static_cast<int32_t>((leaving[i] * middle[i]) * scale)));
     }
 }
 } // namespace
 
 void BuiltinPitchDetector::Pimpl::updateDecimatedSums() noexcept
 {
-    updateRunningSums(energyDown.data(), correlationDown.data(), decimatedAnalysisPoint(), lowestDecimatedLag,
-                      decimatedLagCount, static_cast<float>(fixedScale));
+    updateRunningSums(energyDown.data(), correlationDown.data(), decimated.samples(), decimated.evenSamples(),
+                      decimated.evenSquares(), lowestDecimatedLag, decimatedLagCount, static_cast<float>(fixedScale));
 }
 
 void BuiltinPitchDetector::Pimpl::updateWindowSums() noexcept
@@ -227,7 +285,8 @@ void BuiltinPitchDetector::Pimpl::updateWindowSums() noexcept
     const auto [lo, hi] = pitchTrackingBounds();
     if (hi < lo)
         return;
-    updateRunningSums(&E(lo), &H(lo), analysisPoint(), lo, hi - lo + 1, static_cast<float>(fixedScale));
+    updateRunningSums(&E(lo), &H(lo), input.samples(), input.evenSamples(), input.evenSquares(), lo, hi - lo + 1,
+                      static_cast<float>(fixedScale));
 }
 
 std::optional<int> BuiltinPitchDetector::Pimpl::estimatePeriod() noexcept
@@ -242,17 +301,15 @@ std::optional<int> BuiltinPitchDetector::Pimpl::estimatePeriod() noexcept
     const float periodicityThreshold = settings->getPeriodicityThreshold();
     const float silenceThreshold = std::trunc(static_cast<float>(fixedScale) * settings->getSilenceThreshold());
 
-    for (int p = lo; p <= hi; ++p)
-        difference(p) = differenceOf(Edown(p), Hdown(p));
-    for (int p = lo + 2; p <= hi; ++p)
+    const int count = hi - lo + 1;
+    std::array<int32_t, decimatedLagCount> dips;
+    markDips(dips.data(), &difference(lo), &Edown(lo), &Hdown(lo), count, periodicityThreshold);
+    for (int i = 1; i + 1 < count; ++i)
     {
-        const int at = difference(p - 1);
-        if (! (difference(p - 2) > at && at < difference(p)))
+        if (! dips[static_cast<std::size_t>(i)])
             continue;
-
-        const PitchCandidate candidate{Edown(p - 1), Hdown(p - 1), at, (p - 1) * factor};
-        if (static_cast<float>(candidate.difference) > periodicityThreshold * static_cast<float>(candidate.energy))
-            continue;
+        const int p = lo + i;
+        const PitchCandidate candidate{Edown(p), Hdown(p), difference(p), p * factor};
         if (silenceThreshold >
             static_cast<float>(candidate.energy) / (static_cast<float>(candidate.period) / static_cast<float>(factor)))
             continue;
@@ -303,12 +360,6 @@ BuiltinPitchDetector::Pimpl::Analysis BuiltinPitchDetector::Pimpl::analyse(int p
     return analyses[0];
 }
 
-std::pair<int, int> BuiltinPitchDetector::Pimpl::pitchTrackingBounds() const noexcept
-{
-    return {std::max(minDetectablePeriod, trackingCenter - trackingHalfWidth),
-            std::min(maxDetectablePeriod, trackingCenter + trackingHalfWidth - 1)};
-}
-
 void BuiltinPitchDetector::Pimpl::startTracking(int estimate) noexcept
 {
     trackingCenter = estimate;
@@ -337,20 +388,15 @@ std::optional<int> BuiltinPitchDetector::Pimpl::deepestDip(int lo, int hi) const
 
     // A lag that fails a threshold never becomes the best, so the scan finds the first lag of
     // least D among those that pass both.
-    bool anyNegative = false;
-    for (int i = 0; i < count; ++i)
-        anyNegative |= energy[i] < 0;
     int bestLag = -1;
-    if (! anyNegative && ! (silenceThreshold > 0.0f))
+    std::array<int32_t, maxWindowSize> keys;
+    const DipSearch search = searchDip(keys.data(), energy, correlation, count, periodicityThreshold);
+    if (! search.anyNegativeEnergy && ! (silenceThreshold > 0.0f))
     {
-        // No energy can fall below the silence threshold: find the least D first, then its
-        // first lag.
-        const int32_t least = leastDifferenceKey(energy, correlation, count, periodicityThreshold);
-        if (least == INT32_MAX)
+        // No energy can fall below the silence threshold.
+        if (search.least == INT32_MAX)
             return std::nullopt;
-        for (int i = 0; i < count && bestLag < 0; ++i)
-            if (differenceKey(energy[i], correlation[i], periodicityThreshold) == least)
-                bestLag = lo + i;
+        bestLag = lo + firstIndexOf(keys.data(), count, search.least);
     }
     else
     {

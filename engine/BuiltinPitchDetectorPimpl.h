@@ -9,8 +9,9 @@
 
 #include "BuiltinPitchDetector.h"
 #include "Decimator.h"
-#include "SampleHistory.h"
+#include "SignalHistory.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -46,6 +47,8 @@ public:
     static constexpr int decimatedLagCount = highestDecimatedLag - lowestDecimatedLag + 1;
     // The most strict local minima that the decimated lags can hold.
     static constexpr std::size_t maxCandidates = 29;
+    // The most lags a tracking window holds: 2W at the largest decimation factor.
+    static constexpr int maxWindowSize = 4 * 32;
     // Input samples between tracking steps.
     static constexpr int trackingInterval = 5;
 
@@ -72,8 +75,8 @@ public:
 
     // x(k) of the full-rate and the decimated signal: element k is the sample of age k from the
     // analysis point, which trails the newest sample by the latency.
-    const float* analysisPoint() const noexcept { return input.from(latency); }
-    const float* decimatedAnalysisPoint() const noexcept { return decimated.from(decimatedLatency); }
+    const float* analysisPoint() const noexcept { return input.samples(); }
+    const float* decimatedAnalysisPoint() const noexcept { return decimated.samples(); }
 
     // Running sums of the decimated lag p (2 to 60).
     int& Edown(int p) noexcept { return energyDown[static_cast<std::size_t>(p - lowestDecimatedLag)]; }
@@ -94,7 +97,11 @@ public:
     int analyseRange(std::vector<Analysis>& out, int lo, int hi) noexcept;
     Analysis analyse(int p) noexcept;
     // The window lags that are kept up to date: the window clipped to the detectable periods.
-    std::pair<int, int> pitchTrackingBounds() const noexcept;
+    std::pair<int, int> pitchTrackingBounds() const noexcept
+    {
+        return {std::max(minDetectablePeriod, trackingCenter - trackingHalfWidth),
+                std::min(maxDetectablePeriod, trackingCenter + trackingHalfWidth - 1)};
+    }
     // The lag of the deepest dip of D in lo to hi that passes the thresholds.
     std::optional<int> deepestDip(int lo, int hi) const noexcept;
     // One tracking step: the new centre, or nothing when the dip is lost.
@@ -112,14 +119,14 @@ public:
     int latency;
     int decimatedLatency;
     // The last input samples, size the smallest power of two not below 120 F + latency.
-    SampleHistory input;
+    SignalHistory input;
     int minDetectablePeriod;
     int maxDetectablePeriod;
     int fixedScale;
     int trackingHalfWidth;
     int64_t trackingWindowSize;
     // The decimated signal, size the smallest power of two greater than decimatedLatency + 120.
-    SampleHistory decimated;
+    SignalHistory decimated;
     bool tracking = false;
     std::optional<int> lastPeriod;
     int trackingCounter = 0;

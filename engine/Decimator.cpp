@@ -35,9 +35,6 @@ struct Decimator::Pimpl
 
     uint64_t factor;
     std::vector<Stage> stages;
-    int32_t sampleCount = 0;
-    // The first stage's buffer, where every call stores its sample.
-    float* input = nullptr;
 };
 
 const double Decimator::Pimpl::coeffs8_plus[3] = {0.05574868081130205, 0.24305119574153072, 0.646699131192682};
@@ -48,7 +45,7 @@ const double Decimator::Pimpl::coeffs2[12] = {0.036681502163648017, 0.1365476246
                                               0.769741833863227,    0.8398896248496389,  0.892260818003879,
                                               0.9315419599631839,   0.9620945483780842,  0.9878163707328959};
 
-Decimator::Decimator(int factor) : pimpl(std::make_unique<Pimpl>())
+Decimator::Decimator(int factor) : pimpl(std::make_unique<Pimpl>()), factor(factor)
 {
     assert(factor >= 2 && factor <= 32 && (factor & (factor - 1)) == 0);
     pimpl->factor = static_cast<uint64_t>(factor);
@@ -57,20 +54,14 @@ Decimator::Decimator(int factor) : pimpl(std::make_unique<Pimpl>())
     if (factor > 3)
         pimpl->addStage(4, Pimpl::coeffs4);
     pimpl->addStage(2, Pimpl::coeffs2);
-    pimpl->input = pimpl->stages.front().buffer.data();
+    block = pimpl->stages.front().buffer.data();
 }
 
 Decimator::~Decimator() = default;
 
-std::optional<float> Decimator::decimate(float sample) noexcept
+float Decimator::filterBlock() noexcept
 {
-    Pimpl& d = *pimpl;
-    d.input[d.sampleCount] = sample;
-    if (static_cast<uint64_t>(++d.sampleCount) != d.factor)
-        return std::nullopt;
-
-    d.sampleCount = 0;
-    auto& stages = d.stages;
+    auto& stages = pimpl->stages;
     for (std::size_t i = 0; i + 1 < stages.size(); ++i)
         stages[i].downsampler->processBlock(stages[i + 1].buffer.data(), stages[i].buffer.data(),
                                             static_cast<int64_t>(stages[i + 1].factor));
@@ -79,17 +70,12 @@ std::optional<float> Decimator::decimate(float sample) noexcept
 
 void Decimator::reset() noexcept
 {
-    pimpl->sampleCount = 0;
+    sampleCount = 0;
     for (auto& stage : pimpl->stages)
     {
         std::fill(stage.buffer.begin(), stage.buffer.end(), 0.0f);
         stage.downsampler->clearBuffers();
     }
-}
-
-int Decimator::getFactor() const noexcept
-{
-    return static_cast<int>(pimpl->factor);
 }
 
 } // namespace varnok_audio

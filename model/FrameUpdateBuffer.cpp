@@ -64,9 +64,8 @@ FrameUpdateBuffer::Batch FrameUpdateBuffer::prepareBatch(int32_t latestFrame)
     std::size_t right = static_cast<std::size_t>(split - updates.begin());
     std::size_t left = right;
     batch.update.frames.reserve(maxBatchFrames);
-    const auto distance = [latestFrame](const FrameUpdate& u) {
-        return std::llabs(static_cast<long long>(u.frame) - latestFrame);
-    };
+    const auto distance = [latestFrame](const FrameUpdate& u)
+    { return std::llabs(static_cast<long long>(u.frame) - latestFrame); };
     while (batch.update.frames.size() < maxBatchFrames)
     {
         const bool canLeft = left > 0;

@@ -26,8 +26,8 @@ int64_t lastFrameOf(const GraphObject& object) noexcept
 bool sameTuningSettings(const GraphDataMessage& a, const GraphDataMessage& b) noexcept
 {
     // The transition time and the formant shift may change within one note.
-    return a.targetNote == b.targetNote && a.retuneSpeed == b.retuneSpeed && a.correctionAmount == b.correctionAmount
-           && a.formantCorrection == b.formantCorrection;
+    return a.targetNote == b.targetNote && a.retuneSpeed == b.retuneSpeed && a.correctionAmount == b.correctionAmount &&
+           a.formantCorrection == b.formantCorrection;
 }
 } // namespace
 
@@ -95,9 +95,9 @@ std::ptrdiff_t GraphData::indexOf(const GraphObject* object) const noexcept
 {
     if (object == nullptr)
         return -1;
-    const auto first = std::lower_bound(
-        objects.begin(), objects.end(), object->startFrame,
-        [](const std::shared_ptr<GraphObject>& o, int32_t start) { return o->startFrame < start; });
+    const auto first =
+        std::lower_bound(objects.begin(), objects.end(), object->startFrame,
+                         [](const std::shared_ptr<GraphObject>& o, int32_t start) { return o->startFrame < start; });
     for (auto it = first; it != objects.end() && (*it)->startFrame == object->startFrame; ++it)
         if (it->get() == object)
             return it - objects.begin();
@@ -110,8 +110,9 @@ std::ptrdiff_t GraphData::indexOf(const GraphObject* object) const noexcept
 
 std::size_t GraphData::firstEndingAtOrAfter(int64_t frame) const noexcept
 {
-    const auto it = std::partition_point(objects.begin(), objects.end(),
-                                         [frame](const std::shared_ptr<GraphObject>& o) { return lastFrameOf(*o) < frame; });
+    const auto it =
+        std::partition_point(objects.begin(), objects.end(),
+                             [frame](const std::shared_ptr<GraphObject>& o) { return lastFrameOf(*o) < frame; });
     return static_cast<std::size_t>(it - objects.begin());
 }
 
@@ -127,8 +128,8 @@ std::shared_ptr<GraphObject> GraphData::segmentBefore(const GraphObject& object)
 {
     const int64_t frame = static_cast<int64_t>(object.startFrame) - 1;
     const std::size_t i = firstEndingAtOrAfter(frame);
-    if (i < objects.size() && objects[i].get() != &object && lastFrameOf(*objects[i]) == frame
-        && objects[i]->startFrame < object.startFrame)
+    if (i < objects.size() && objects[i].get() != &object && lastFrameOf(*objects[i]) == frame &&
+        objects[i]->startFrame < object.startFrame)
         return objects[i];
     return nullptr;
 }
@@ -150,9 +151,9 @@ void GraphData::addObject(const std::shared_ptr<GraphObject>& object)
         removeObject(std::shared_ptr<GraphObject>(objects[i]));
     }
 
-    const auto position = std::lower_bound(
-        objects.begin(), objects.end(), object->startFrame,
-        [](const std::shared_ptr<GraphObject>& o, int32_t start) { return o->startFrame < start; });
+    const auto position =
+        std::lower_bound(objects.begin(), objects.end(), object->startFrame,
+                         [](const std::shared_ptr<GraphObject>& o, int32_t start) { return o->startFrame < start; });
     objects.insert(position, object);
 
     for (int i = 0; i < listeners.size(); ++i)
@@ -295,8 +296,8 @@ void GraphData::queueEmpty(const GraphObject& object)
 bool GraphData::hasPitchChange(const GraphObject& object) noexcept
 {
     const Tuning& tuning = object.tuning;
-    return tuning.transitionTime.dirty || tuning.targetNote.dirty || tuning.retuneSpeed.dirty
-           || tuning.correctionAmount.dirty;
+    return tuning.transitionTime.dirty || tuning.targetNote.dirty || tuning.retuneSpeed.dirty ||
+           tuning.correctionAmount.dirty;
 }
 
 void GraphData::clearPitchChange(GraphObject& object) noexcept
@@ -501,10 +502,10 @@ void GraphData::record(const GraphDataMessage& message)
 
     const bool hasPitch = message.pitch != 0.0f;
     // Only a segment the graph still holds is grown; one an edit removed stays as it was.
-    const bool continues = recordingObject != nullptr && previous.has_value() && holds(recordingObject.get())
-                           && (previous->pitch != 0.0f) == hasPitch
-                           && static_cast<int64_t>(message.frame) == static_cast<int64_t>(previous->frame) + 1
-                           && (! hasPitch || sameTuningSettings(*previous, message));
+    const bool continues = recordingObject != nullptr && previous.has_value() && holds(recordingObject.get()) &&
+                           (previous->pitch != 0.0f) == hasPitch &&
+                           static_cast<int64_t>(message.frame) == static_cast<int64_t>(previous->frame) + 1 &&
+                           (! hasPitch || sameTuningSettings(*previous, message));
     const std::vector<PitchFrame> frame{{message.pitch, message.correctedPitch}};
     if (continues)
     {
@@ -519,8 +520,8 @@ void GraphData::record(const GraphDataMessage& message)
         if (hasPitch)
         {
             std::optional<Tuning> tuning;
-            tuning.emplace(nullptr, message.targetNote, message.transitionTime * 1000.0f,
-                           message.retuneSpeed * 1000.0f, message.correctionAmount, message.formantCorrection);
+            tuning.emplace(nullptr, message.targetNote, message.transitionTime * 1000.0f, message.retuneSpeed * 1000.0f,
+                           message.correctionAmount, message.formantCorrection);
             segment = std::make_shared<GraphObject>(message.frame, tuning, message.formantShift);
         }
         else
@@ -579,9 +580,10 @@ void GraphData::joinWithPreviousSegment(const std::shared_ptr<GraphObject>& segm
         else if (duration < std::max(timeTolerance, shortestSegmentSeconds))
             join = true;
         else
-            join = std::none_of(segment->frames.begin(), segment->frames.end(), [&](const PitchFrame& f) {
-                return std::abs(endNote - f.pitch) - std::abs(startNote - f.pitch) >= pitchTolerance;
-            });
+            join =
+                std::none_of(segment->frames.begin(), segment->frames.end(),
+                             [&](const PitchFrame& f)
+                             { return std::abs(endNote - f.pitch) - std::abs(startNote - f.pitch) >= pitchTolerance; });
     }
     if (! join)
         return;

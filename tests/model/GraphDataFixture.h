@@ -122,7 +122,8 @@ protected:
     {
         std::vector<std::string> starts;
         for (const auto& o : graph->objects)
-            starts.push_back(std::to_string(o->startFrame) + (o->voiced ? "v" : "u") + std::to_string(o->frames.size()));
+            starts.push_back(std::to_string(o->startFrame) + (o->voiced ? "v" : "u") +
+                             std::to_string(o->frames.size()));
         return starts;
     }
 

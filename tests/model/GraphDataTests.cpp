@@ -221,8 +221,7 @@ TEST_F(GraphDataTest, ARecordWithSegmentsIsTheCountThenEachSegmentRecord)
     graph->addObject(note);
     graph->addObject(stretch);
 
-    const Bytes expected =
-        envelope(join({int32Bytes(2), testkit::recordBytes(*note), testkit::recordBytes(*stretch)}));
+    const Bytes expected = envelope(join({int32Bytes(2), testkit::recordBytes(*note), testkit::recordBytes(*stretch)}));
     EXPECT_EQ(testkit::recordBytes(*graph), expected);
 }
 
@@ -342,11 +341,13 @@ TEST_F(GraphDataTest, LoadsUnderTheMessageManagerLockFromAnotherThread)
 
     std::atomic<bool> done{false};
     int result = -1;
-    std::thread loader([&] {
-        const juce::MessageManagerLock lock;
-        result = testkit::readRecord(*graph, bytes);
-        done = true;
-    });
+    std::thread loader(
+        [&]
+        {
+            const juce::MessageManagerLock lock;
+            result = testkit::readRecord(*graph, bytes);
+            done = true;
+        });
     ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return done.load(); }, 5000));
     loader.join();
 

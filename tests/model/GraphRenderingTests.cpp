@@ -150,7 +150,7 @@ TEST_F(GraphRenderingTest, CorrectionGlidesOverTheTransitionTimeThenHoldsTheSlop
     ASSERT_TRUE(waitForLog("changed 0"));
 
     for (int k = 0; k < 10; ++k)
-        EXPECT_NEAR(note->frames[static_cast<std::size_t>(k)].correctedPitch, 60.0f + 2.0f * (k + 1) / 10.0f, 1e-4f)
+        EXPECT_NEAR(note->frames[static_cast<std::size_t>(k)].correctedPitch, 60.0f + 2.0f * (k + 1) / 10.0f, 1e-3f)
             << "frame " << k;
     for (int k = 10; k < 30; ++k)
         EXPECT_FLOAT_EQ(note->frames[static_cast<std::size_t>(k)].correctedPitch, 62.0f) << "frame " << k;

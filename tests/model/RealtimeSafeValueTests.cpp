@@ -193,6 +193,24 @@ TEST(RealtimeSafeValue, ToggleWidgetSwitchesTheFlag)
     ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return ! live.property.getValue(); }));
 }
 
+TEST(RealtimeSafeValueThreaded, MirroringDoesNotOverwriteANewerStoreFromAnotherThread)
+{
+    RealtimeSafeValue<int> value(0);
+    Widget widget(value.valueObject);
+    value.property.setValue(1);
+
+    // The tick's broadcast mirrors 1 into the Value; before the Value's own notification is
+    // delivered, the audio thread stores 2.
+    value.changeListenerCallback(&value.property);
+    std::thread([&] { value.property.setValue(2); }).join();
+
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return static_cast<int>(widget.value.getValue()) == 2; }));
+    testkit::runMessageLoopFor(severalTicks);
+
+    EXPECT_EQ(value.property.getValue(), 2);
+    EXPECT_EQ(static_cast<int>(widget.value.getValue()), 2);
+}
+
 TEST(RealtimeSafeValueThreaded, ManyWritesFromAnotherThreadWithinOneTickGiveOneBroadcastAndTheLastValue)
 {
     constexpr int writes = 10000;

@@ -1,0 +1,84 @@
+#pragma once
+// The recent samples of one signal, laid out for the pitch detector's running sums, which read
+// them through plain pointers so that the compiler can vectorise the loops:
+// - samples(): x(k), the sample of age k from the analysis point (which trails the newest
+//   sample by a fixed latency), for every k, in one run;
+// - evenSamples(): x(2k) in one run: the samples that the sums of lag p drop, x(2p);
+// - evenSquares(): fx(x(2k)^2), each sample's quantised square, taken once when it reaches
+//   the analysis point: what it adds to the energy sums on entering and removes on leaving.
+// Power-of-two rings stored twice over (so every stretch is contiguous), newer samples at lower
+// addresses; the even ages come from two rings, one per parity of the write count.
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace varnok_audio
+{
+
+class SignalHistory
+{
+public:
+    // size: a power of two above latency plus the oldest age read; latency: even.
+    SignalHistory(int64_t size, int64_t latency, float fixedScale)
+        : size(static_cast<uint64_t>(size)), mask(static_cast<uint64_t>(size) - 1),
+          latency(static_cast<uint64_t>(latency)), fixedScale(fixedScale), all(2 * this->size, 0.0f),
+          even(4 * this->size, 0.0f), evenSquared(4 * this->size, 0)
+    {
+        xAll = all.data() + (mask & latency);
+        xEven = even.data();
+        qEven = evenSquared.data();
+    }
+
+    SignalHistory(const SignalHistory&) = delete;
+    SignalHistory& operator=(const SignalHistory&) = delete;
+
+    void write(float sample) noexcept
+    {
+        ++count;
+        const uint64_t newest = mask - (count & mask);
+        all[newest] = sample;
+        all[newest + size] = sample;
+        const uint64_t ring = (count & 1) * 2 * size;
+        const uint64_t newestHalf = mask - ((count >> 1) & mask);
+        even[ring + newestHalf] = sample;
+        even[ring + newestHalf + size] = sample;
+
+        xAll = all.data() + ((newest + latency) & mask);
+        xEven = even.data() + ring + ((newestHalf + latency / 2) & mask);
+        qEven = evenSquared.data() + ring + newestHalf;
+        const float analysed = xAll[0];
+        const auto square = static_cast<int32_t>((analysed * analysed) * fixedScale);
+        qEven[0] = square;
+        qEven[size] = square;
+    }
+
+    // Zeroes the contents; the write count keeps running.
+    void clear() noexcept
+    {
+        std::fill(all.begin(), all.end(), 0.0f);
+        std::fill(even.begin(), even.end(), 0.0f);
+        std::fill(evenSquared.begin(), evenSquared.end(), 0);
+    }
+
+    const float* samples() const noexcept { return xAll; }
+    const float* evenSamples() const noexcept { return xEven; }
+    const int32_t* evenSquares() const noexcept { return qEven; }
+
+    int64_t getSize() const noexcept { return static_cast<int64_t>(size); }
+
+private:
+    uint64_t size;
+    uint64_t mask;
+    uint64_t latency;
+    float fixedScale;
+    std::vector<float> all;
+    std::vector<float> even;
+    std::vector<int32_t> evenSquared;
+    uint64_t count = 0;
+    float* xAll = nullptr;
+    float* xEven = nullptr;
+    int32_t* qEven = nullptr;
+};
+
+} // namespace varnok_audio
