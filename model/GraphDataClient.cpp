@@ -70,6 +70,14 @@ void GraphDataClient::write(int64_t frame, const RenderedFrame& rendered) noexce
         --b.voiced;
 }
 
+void GraphDataClient::forgetFrames(int64_t from, int64_t to) noexcept
+{
+    for (int64_t f = from; f < to; ++f)
+        entries[static_cast<std::size_t>(f % graphWindowFrames)].frame = -1;
+    for (int64_t b = from / blockFrames; b <= (to - 1) / blockFrames; ++b)
+        blocks[static_cast<std::size_t>(b % numBlocks)].block = -1;
+}
+
 void GraphDataClient::applyUpdates() noexcept
 {
     if (graphData == nullptr)
@@ -103,9 +111,19 @@ void GraphDataClient::placeWindow(int64_t frame) noexcept
     const int64_t start = std::max<int64_t>(0, frame - 150000);
     if (start == windowStart)
         return;
-    // Entries carry their own frame numbers, so moving the window is just a new start: entries
-    // of frames in both windows stay valid, the others no longer match.
-    windowStart = static_cast<int32_t>(std::min<int64_t>(start, INT32_MAX - graphWindowFrames));
+    // Entries carry their own frame numbers: those of frames in both windows stay valid where
+    // they are. Only frames that leave are marked empty, so coming back finds nothing stale.
+    const int64_t oldStart = windowStart;
+    const int64_t newStart = std::min<int64_t>(start, INT32_MAX - graphWindowFrames);
+    const int64_t overlapFrom = std::max(oldStart, newStart);
+    const int64_t overlapTo = std::min(oldStart, newStart) + graphWindowFrames;
+    if (overlapFrom >= overlapTo)
+        ++generation;
+    else if (newStart > oldStart)
+        forgetFrames(oldStart, newStart);
+    else
+        forgetFrames(newStart + graphWindowFrames, oldStart + graphWindowFrames);
+    windowStart = static_cast<int32_t>(newStart);
     windowPlaced = true;
     if (graphData != nullptr)
     {

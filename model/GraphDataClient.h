@@ -60,6 +60,8 @@ private:
     static bool isVoiced(const RenderedFrame& r) noexcept { return r.pitchFrame && r.pitchFrame->pitch != 0.0f; }
     const Entry* validEntry(int64_t frame) const noexcept;
     void write(int64_t frame, const RenderedFrame& rendered) noexcept;
+    // Marks frames [from, to) empty; they have left the window.
+    void forgetFrames(int64_t from, int64_t to) noexcept;
     uint32_t voicedIn(int64_t block) const noexcept;
     // Distance to the nearest voiced frame on one side, searching at most maxDistance; 0 if none.
     int64_t nearestVoicedDistance(int64_t frame, int direction, int64_t maxDistance) const noexcept;
