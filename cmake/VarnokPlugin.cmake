@@ -38,5 +38,5 @@ target_compile_definitions(VarnokTuner PUBLIC ${VARNOK_JUCE_DEFINITIONS} JUCE_VS
                                               "JucePlugin_LV2URI=\"${VARNOK_LV2_URI}\"")
 target_link_libraries(VarnokTuner
     PRIVATE ${VARNOK_JUCE_MODULES}
-    PUBLIC juce::juce_recommended_config_flags processor model engine links rewire editor
+    PUBLIC juce::juce_recommended_config_flags processor model engine links rewire widgets editor
            CURL::libcurl Threads::Threads ${CMAKE_DL_LIBS} PkgConfig::JUCE_LINUX_DEPS)

@@ -12,7 +12,7 @@
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 #define VARNOK_VECTOR_CLONES
 #else
-#define VARNOK_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#define VARNOK_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #endif
 
 namespace varnok_audio
@@ -99,9 +99,9 @@ struct DipSearch
     bool anyNegativeEnergy;
 };
 
-VARNOK_VECTOR_CLONES DipSearch
-searchDip(int32_t* __restrict keys, const int32_t* __restrict energy, const int32_t* __restrict correlation,
-          int count, float periodicityThreshold) noexcept
+VARNOK_VECTOR_CLONES DipSearch searchDip(int32_t* __restrict keys, const int32_t* __restrict energy,
+                                         const int32_t* __restrict correlation, int count,
+                                         float periodicityThreshold) noexcept
 {
     int32_t least = INT32_MAX;
     int32_t signs = 0;
@@ -128,9 +128,9 @@ VARNOK_VECTOR_CLONES int firstIndexOf(const int32_t* keys, int count, int32_t ke
 // The coarse search's differences D of count lags, and a mark on each strict local minimum
 // (never the first or last lag) whose D passes the periodicity threshold. Without branches, so
 // that it vectorises: noise has local minima everywhere, at random.
-VARNOK_VECTOR_CLONES void
-markDips(int32_t* __restrict marks, int32_t* __restrict differences, const int32_t* __restrict energy,
-         const int32_t* __restrict correlation, int count, float periodicityThreshold) noexcept
+VARNOK_VECTOR_CLONES void markDips(int32_t* __restrict marks, int32_t* __restrict differences,
+                                   const int32_t* __restrict energy, const int32_t* __restrict correlation, int count,
+                                   float periodicityThreshold) noexcept
 {
     for (int i = 0; i < count; ++i)
         differences[i] = differenceOf(energy[i], correlation[i]);
@@ -255,10 +255,9 @@ namespace
 // E(p) += fx(x0^2) - fx(x(2p)^2) and H(p) += fx(x0 x(p)) - fx(x(2p) x(p)), for lags lo + i.
 // x holds x(k), evenAges x(2k) and squares fx(x(2k)^2). Written over plain arrays so that it
 // vectorises; the rounding is that of fixed().
-VARNOK_VECTOR_CLONES void
-updateRunningSums(int32_t* __restrict energy, int32_t* __restrict correlation, const float* __restrict x,
-                  const float* __restrict evenAges, const int32_t* __restrict squares, int lo, int count,
-                  float scale) noexcept
+VARNOK_VECTOR_CLONES void updateRunningSums(int32_t* __restrict energy, int32_t* __restrict correlation,
+                                            const float* __restrict x, const float* __restrict evenAges,
+                                            const int32_t* __restrict squares, int lo, int count, float scale) noexcept
 {
     const float x0 = x[0];
     const int32_t entering = squares[0];
@@ -304,11 +303,13 @@ std::optional<int> BuiltinPitchDetector::Pimpl::estimatePeriod() noexcept
     const int count = hi - lo + 1;
     std::array<int32_t, decimatedLagCount> dips;
     markDips(dips.data(), &difference(lo), &Edown(lo), &Hdown(lo), count, periodicityThreshold);
+    // Noise has local minima at random: visiting only the marked lags spares a branch per lag.
+    uint64_t marked = 0;
     for (int i = 1; i + 1 < count; ++i)
+        marked |= uint64_t{dips[static_cast<std::size_t>(i)] != 0} << i;
+    for (; marked != 0; marked &= marked - 1)
     {
-        if (! dips[static_cast<std::size_t>(i)])
-            continue;
-        const int p = lo + i;
+        const int p = lo + __builtin_ctzll(marked);
         const PitchCandidate candidate{Edown(p), Hdown(p), difference(p), p * factor};
         if (silenceThreshold >
             static_cast<float>(candidate.energy) / (static_cast<float>(candidate.period) / static_cast<float>(factor)))

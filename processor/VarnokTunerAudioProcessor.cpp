@@ -2,6 +2,7 @@
 
 #include "PropertyRanges.h"
 #include "ScopedMessageThreadAccess.h"
+#include "StateLoadAlert.h"
 
 #include <cmath>
 #include <iostream>
@@ -61,6 +62,7 @@ VarnokTunerAudioProcessor::~VarnokTunerAudioProcessor()
     realtimeTuner.reset();
     corrector.reset();
     pendingAlert.reset();
+    pendingAlertText.reset();
     timing.reset();
     guiMessageClient.reset();
     guiMessageServer.reset();
@@ -315,11 +317,13 @@ void VarnokTunerAudioProcessor::setStateInformation(const void* data, int sizeIn
 
 void VarnokTunerAudioProcessor::showStateLoadError(int resultCode, const juce::String& chunkName)
 {
-    auto alert = std::make_shared<StateLoadAlert>();
-    alert->title = "Error loading " + chunkName;
-    alert->message = loadErrorMessage(resultCode);
-    // No product editor exists yet: the alert waits for the next one.
-    pendingAlert = alert;
+    auto text = std::make_shared<StateLoadAlertText>();
+    text->title = "Error loading " + chunkName;
+    text->message = loadErrorMessage(resultCode);
+    // The product's editor does not exist yet, so the alert always waits for the next one; the
+    // caller holds the message thread here, which the alert's components need.
+    pendingAlert = varnok_audio::makeStateLoadAlert(text->title, text->message);
+    pendingAlertText = text;
     if (onAlertWithoutEditor)
-        onAlertWithoutEditor(*alert);
+        onAlertWithoutEditor(*text);
 }

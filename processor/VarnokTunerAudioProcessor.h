@@ -24,13 +24,10 @@
 #include <functional>
 #include <memory>
 
-namespace varnok_audio
-{
-class AlertModalComponent;
-}
+#include "AlertModalComponent.h"
 
-// The alert a failed state load raises while no product editor is open; the next editor shows it.
-struct StateLoadAlert
+// What a failed state load says: "Error loading " and the chunk's name, and the reason.
+struct StateLoadAlertText
 {
     juce::String title;
     juce::String message;
@@ -74,8 +71,10 @@ public:
     std::shared_ptr<GuiMessageServer> guiMessageServer;
     std::shared_ptr<GuiMessageClient> guiMessageClient;
     std::shared_ptr<Timing> timing;
-    // A state-load alert waiting for the next editor; only the latest is kept.
-    std::shared_ptr<StateLoadAlert> pendingAlert;
+    // A state-load alert waiting for the next editor; only the latest is kept. Its text is kept
+    // beside it for hosts without an editor (the render host prints it).
+    std::shared_ptr<varnok_audio::AlertModalComponent> pendingAlert;
+    std::shared_ptr<StateLoadAlertText> pendingAlertText;
 
     // The host transport as the block processing last saw it. The audio thread only writes
     // these; the editor's playhead reads them on the message thread, so the audio thread never
@@ -92,7 +91,7 @@ public:
     std::atomic<bool> reWireLinkLive{false};
 
     // Tells where a failed state load's alert goes when no product editor is open.
-    std::function<void(const StateLoadAlert&)> onAlertWithoutEditor;
+    std::function<void(const StateLoadAlertText&)> onAlertWithoutEditor;
 
 private:
     void updateProcessingMode();

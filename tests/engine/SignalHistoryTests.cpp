@@ -7,7 +7,10 @@ using varnok_audio::SignalHistory;
 namespace
 {
 // Sample number n (1, 2, ...) of the test signal; 0 before the first.
-float sampleNumber(int n) { return n > 0 ? float(n) / 64.0f : 0.0f; }
+float sampleNumber(int n)
+{
+    return n > 0 ? float(n) / 64.0f : 0.0f;
+}
 } // namespace
 
 TEST(SignalHistory, ReadsAllAgesEvenAgesAndSquaresFromTheAnalysisPointAcrossTheWrap)

@@ -298,8 +298,10 @@ TEST(Processor, BrokenStateBlocksRaiseTheAlertForTheirChunk)
             continue;
         }
         ASSERT_NE(p.pendingAlert, nullptr) << c.name;
-        EXPECT_EQ(p.pendingAlert->title, juce::String(c.title)) << c.name;
-        EXPECT_EQ(p.pendingAlert->message, juce::String(c.message)) << c.name;
+        ASSERT_NE(p.pendingAlertText, nullptr) << c.name;
+        EXPECT_EQ(p.pendingAlertText->title, juce::String(c.title)) << c.name;
+        EXPECT_EQ(p.pendingAlertText->message, juce::String(c.message)) << c.name;
+        EXPECT_EQ(p.pendingAlert->getWidth(), 390) << c.name;
         VarnokTunerAudioProcessor fresh;
         EXPECT_EQ(p.tunerOptions->getRetuneSpeed(), fresh.tunerOptions->getRetuneSpeed())
             << c.name << ": options back at their defaults";

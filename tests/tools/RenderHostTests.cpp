@@ -181,3 +181,17 @@ TEST(RenderHost, BadInvocationsFailClearlyAndLeaveNoOutput)
         EXPECT_FALSE(juce::File(out).exists()) << c.name;
     }
 }
+
+TEST(RenderHost, ABrokenStateIsReportedAndTheRenderGoesOnWithDefaults)
+{
+    Scratch scratch;
+    writeWav(scratch.path("in.wav"), offKeyVoice(50.0, 0.5), 48000.0);
+    juce::File(scratch.path("state.bin")).replaceWithData("\x03\x00\x00", 3);
+    std::string errors;
+    EXPECT_EQ(run({"--in", scratch.path("in.wav").toStdString(), "--out", scratch.path("out.wav").toStdString(),
+                   "--state-in", scratch.path("state.bin").toStdString()},
+                  &errors),
+              0);
+    EXPECT_NE(errors.find("Error loading GUI State: An unknown Error occurred."), std::string::npos) << errors;
+    EXPECT_TRUE(juce::File(scratch.path("out.wav")).existsAsFile());
+}

@@ -72,9 +72,9 @@ int noteCount(juce::AudioProcessor& processor)
 void reportPendingAlert(juce::AudioProcessor& processor, std::ostream& err)
 {
     auto* p = product(processor);
-    if (p == nullptr || p->pendingAlert == nullptr)
+    if (p == nullptr || p->pendingAlertText == nullptr)
         return;
-    err << "render-host: " << p->pendingAlert->title << ": " << p->pendingAlert->message << "\n";
+    err << "render-host: " << p->pendingAlertText->title << ": " << p->pendingAlertText->message << "\n";
 }
 
 } // namespace product_bridge
