@@ -59,12 +59,8 @@ std::vector<float> whiteNoise(double rate)
     return out;
 }
 
-void detectorCost(benchmark::State& state)
+void detectorCost(benchmark::State& state, Detector detector, Material material, double rate)
 {
-    const auto detector = static_cast<Detector>(state.range(0));
-    const auto material = static_cast<Material>(state.range(1));
-    const double rate = static_cast<double>(state.range(2));
-
     auto settings = std::make_shared<testkit::FakeDetectorSettings>();
     std::unique_ptr<varnok_audio::PitchDetector> d;
     if (detector == live)
@@ -80,8 +76,6 @@ void detectorCost(benchmark::State& state)
             voiced += d->period(x).has_value() ? 1 : 0;
         benchmark::DoNotOptimize(voiced);
     }
-    state.SetLabel(std::string(detector == live ? "live" : "offline") +
-                   (material == sungPhrase ? " phrase" : " noise"));
     // One second of audio per iteration: the rate is the real-time factor.
     state.counters["xRealTime"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -89,9 +83,13 @@ void detectorCost(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(detectorCost)
-    ->ArgNames({"detector", "material", "rate"})
-    ->ArgsProduct({{live, offline}, {sungPhrase, noise}, {48000, 192000}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(detectorCost, LivePhraseAt48000, live, sungPhrase, 48000.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(detectorCost, LiveNoiseAt48000, live, noise, 48000.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(detectorCost, OfflinePhraseAt48000, offline, sungPhrase, 48000.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(detectorCost, OfflineNoiseAt48000, offline, noise, 48000.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(detectorCost, LivePhraseAt192000, live, sungPhrase, 192000.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(detectorCost, LiveNoiseAt192000, live, noise, 192000.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(detectorCost, OfflinePhraseAt192000, offline, sungPhrase, 192000.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(detectorCost, OfflineNoiseAt192000, offline, noise, 192000.0)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
