@@ -5,6 +5,7 @@
 #include "StoredFormReader.h"
 
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -34,7 +35,8 @@ constexpr float silenceThreshold = 1e-7f;
 constexpr float spectralThreshold = 0.6f;
 
 // The record of the first options built in the process, read back by resetToDefaults.
-std::optional<juce::MemoryBlock> defaultOptions;
+// Plain bytes: a framework block held until exit would be reported as leaked by debug builds.
+std::optional<std::vector<char>> defaultOptions;
 juce::ReadWriteLock defaultOptionsLock;
 
 juce::String rootToText(float value, int)
@@ -173,14 +175,15 @@ void TunerOptions::recordDefaultOptions()
     if (defaultOptions)
         return;
 
-    defaultOptions.emplace();
+    juce::MemoryBlock record;
     bool written = false;
     {
-        juce::MemoryOutputStream output(*defaultOptions, false);
+        juce::MemoryOutputStream output(record, false);
         written = writeTo(output);
     }
-    if (! written)
-        defaultOptions.reset();
+    if (written)
+        defaultOptions.emplace(static_cast<const char*>(record.getData()),
+                               static_cast<const char*>(record.getData()) + record.getSize());
 }
 
 void TunerOptions::resetToDefaults()
@@ -188,7 +191,7 @@ void TunerOptions::resetToDefaults()
     const juce::ScopedReadLock lock(defaultOptionsLock);
     if (! defaultOptions)
         return;
-    juce::MemoryInputStream input(*defaultOptions, false);
+    juce::MemoryInputStream input(defaultOptions->data(), defaultOptions->size(), false);
     readFrom(input);
 }
 

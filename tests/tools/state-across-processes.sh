@@ -13,7 +13,8 @@ trap 'rm -rf "$dir"' EXIT
     --param retuneSpeed=20 --scale "Natural Minor" --root D --state-out "$dir/a.state" >/dev/null
 "$host" --in "$dir/voice.wav" --out "$dir/second.wav" --state-in "$dir/a.state" \
     --state-out "$dir/b.state" >/dev/null 2>"$dir/errors"
-if [ -s "$dir/errors" ]; then
+# Debug builds of the framework print their version banner; anything else is a complaint.
+if grep -qv '^JUCE v' "$dir/errors"; then
     echo "the second process reported:"; cat "$dir/errors"; exit 1
 fi
 chunk_length() { od -An -t d4 -j "$2" -N 4 "$1" | tr -d ' '; }
