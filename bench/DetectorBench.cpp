@@ -31,12 +31,12 @@ enum Material
 // One second: a note with vibrato, a jump, a gap, a glide and a held note.
 std::vector<float> phrase(double rate)
 {
-    testkit::VoiceSpec spec;
-    spec.sampleRate = rate;
-    spec.seconds = 1.0;
+    testkit::VoiceRecipe recipe;
+    recipe.sampleRate = rate;
+    recipe.seconds = 1.0;
     const auto sung = testkit::vibrato(220.0, 35.0, 5.5);
     const auto slide = testkit::glide(262.0, 392.0, 0.55, 0.75);
-    spec.pitch = [=](double t)
+    recipe.pitch = [=](double t)
     {
         if (t < 0.3)
             return sung(t);
@@ -46,7 +46,7 @@ std::vector<float> phrase(double rate)
             return 0.0;
         return slide(t);
     };
-    return testkit::generateVoice(spec);
+    return testkit::generateVoice(recipe);
 }
 
 std::vector<float> whiteNoise(double rate)

@@ -8,6 +8,8 @@
 #include "LiveTuner.h"
 #include "VoiceGenerator.h"
 
+#include "TunerBenchLoop.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -53,18 +55,18 @@ private:
 // One second: a note with vibrato sung off the scale, a gap, a glide, a held note, a gap.
 std::vector<float> phrase(double rate)
 {
-    testkit::VoiceSpec spec;
-    spec.sampleRate = rate;
-    spec.seconds = 1.0;
+    testkit::VoiceRecipe recipe;
+    recipe.sampleRate = rate;
+    recipe.seconds = 1.0;
     const auto sung = testkit::vibrato(testkit::noteToHz(57.35), 35.0, 5.5);
     const auto slide = testkit::glide(testkit::noteToHz(57.0), testkit::noteToHz(62.4), 0.4, 0.55);
-    spec.pitch = [=](double t)
+    recipe.pitch = [=](double t)
     {
         if (t < 0.05 || (t > 0.35 && t < 0.4) || t > 0.95)
             return 0.0;
         return t < 0.35 ? sung(t) : slide(t);
     };
-    return testkit::generateVoice(spec);
+    return testkit::generateVoice(recipe);
 }
 
 std::shared_ptr<ChainSettings> chainSettings()
@@ -84,15 +86,7 @@ void run(benchmark::State& state, std::unique_ptr<varnok_audio::PitchDetector> d
     varnok_audio::LiveTuner tuner(settings, rate, std::move(detector), corrector, 24.0f, -12.0f);
     tuner.initialize();
 
-    float sum = 0.0f;
-    for (auto _ : state)
-    {
-        for (const float x : input)
-            sum += tuner.process(x, std::nullopt);
-        benchmark::DoNotOptimize(sum);
-    }
-    // Each iteration is one second of audio.
-    state.counters["realtime_factor"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+    runTunerOverOneSecond(state, tuner, input);
 }
 
 void LiveChain(benchmark::State& state)

@@ -8,6 +8,8 @@
 #include "OfflineTuner.h"
 #include "VoiceGenerator.h"
 
+#include "TunerBenchLoop.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -55,29 +57,29 @@ private:
 };
 
 // One second of a phrase: a note with vibrato, a glide, a held note off the scale, with short gaps.
-testkit::VoiceSpec phrase(double rate)
+testkit::VoiceRecipe phrase(double rate)
 {
-    testkit::VoiceSpec spec;
-    spec.sampleRate = rate;
-    spec.seconds = 1.0;
+    testkit::VoiceRecipe recipe;
+    recipe.sampleRate = rate;
+    recipe.seconds = 1.0;
     const auto sung = testkit::vibrato(testkit::noteToHz(57.35), 35.0, 5.5);
     const auto slide = testkit::glide(testkit::noteToHz(57.0), testkit::noteToHz(62.4), 0.4, 0.55);
-    spec.pitch = [=](double t)
+    recipe.pitch = [=](double t)
     {
         if (t < 0.05 || (t > 0.35 && t < 0.4) || t > 0.95)
             return 0.0;
         return t < 0.35 ? sung(t) : slide(t);
     };
-    return spec;
+    return recipe;
 }
 
-std::vector<int> periodsOf(const testkit::VoiceSpec& spec)
+std::vector<int> periodsOf(const testkit::VoiceRecipe& recipe)
 {
-    std::vector<int> periods(static_cast<std::size_t>(spec.seconds * spec.sampleRate));
+    std::vector<int> periods(static_cast<std::size_t>(recipe.seconds * recipe.sampleRate));
     for (std::size_t i = 0; i < periods.size(); ++i)
     {
-        const double hz = spec.pitch(static_cast<double>(i) / spec.sampleRate);
-        periods[i] = hz > 0.0 ? static_cast<int>(std::lround(spec.sampleRate / hz)) : 0;
+        const double hz = recipe.pitch(static_cast<double>(i) / recipe.sampleRate);
+        periods[i] = hz > 0.0 ? static_cast<int>(std::lround(recipe.sampleRate / hz)) : 0;
     }
     return periods;
 }
@@ -89,26 +91,18 @@ void runChain(benchmark::State& state, bool detect)
     settings->useMajorScale(0);
     settings->retuneSpeed = 0.01f;
     settings->transitionTime = 0.03f;
-    const auto spec = phrase(rate);
-    const auto input = testkit::generateVoice(spec);
+    const auto recipe = phrase(rate);
+    const auto input = testkit::generateVoice(recipe);
 
     std::unique_ptr<varnok_audio::PitchDetector> detector =
         std::make_unique<varnok_audio::OfflinePitchDetector>(settings, rate);
     if (! detect)
-        detector = std::make_unique<KnownPeriodDetector>(periodsOf(spec), *detector);
+        detector = std::make_unique<KnownPeriodDetector>(periodsOf(recipe), *detector);
     auto corrector = std::make_shared<varnok_audio::BasicPitchCurveCorrector>(settings, rate);
     varnok_audio::OfflineTuner tuner(settings, rate, std::move(detector), corrector, 24.0f, -12.0f);
     tuner.initialize();
 
-    float sum = 0.0f;
-    for (auto _ : state)
-    {
-        for (const float x : input)
-            sum += tuner.process(x, std::nullopt);
-        benchmark::DoNotOptimize(sum);
-    }
-    // One second of audio per iteration.
-    state.counters["realtime_factor"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+    runTunerOverOneSecond(state, tuner, input);
 }
 
 void OfflineChain(benchmark::State& state)

@@ -19,11 +19,11 @@ void processBlocks(benchmark::State& state, bool live)
     processor.tunerOptions->live.property.setValue(live);
     processor.prepareToPlay(rate, blockSize);
 
-    testkit::VoiceSpec spec;
-    spec.sampleRate = rate;
-    spec.seconds = 4.0;
-    spec.pitch = testkit::vibrato(testkit::noteToHz(50.3), 30.0, 5.0);
-    const auto voice = testkit::generateVoice(spec);
+    testkit::VoiceRecipe recipe;
+    recipe.sampleRate = rate;
+    recipe.seconds = 4.0;
+    recipe.pitch = testkit::vibrato(testkit::noteToHz(50.3), 30.0, 5.0);
+    const auto voice = testkit::generateVoice(recipe);
 
     juce::AudioBuffer<float> buffer(2, blockSize);
     juce::MidiBuffer midi;

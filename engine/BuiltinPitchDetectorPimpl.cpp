@@ -1,5 +1,7 @@
 #include "BuiltinPitchDetectorPimpl.h"
 
+#include "CircularBuffer.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cfloat>
@@ -22,10 +24,7 @@ namespace
 {
 int64_t nextPowerOfTwoNotBelow(int64_t n) noexcept
 {
-    int64_t size = 1;
-    while (size < n)
-        size <<= 1;
-    return size;
+    return static_cast<int64_t>(nextPowerOfTwo(static_cast<uint64_t>(std::max<int64_t>(n, 1))));
 }
 
 // The largest energy sum (120 F terms of at most fixedScale) stays below a third of the int32

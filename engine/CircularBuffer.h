@@ -7,6 +7,15 @@
 namespace varnok_audio
 {
 
+// Smallest power of two not below n (at least 1): the size of a ring that holds n elements.
+inline uint64_t nextPowerOfTwo(uint64_t n) noexcept
+{
+    uint64_t size = 1;
+    while (size < n)
+        size <<= 1;
+    return size;
+}
+
 template <typename T>
 class CircularBuffer
 {

@@ -41,9 +41,7 @@ OfflineSynthesizer::OfflineSynthesizer(BufferView<float> input, float lowestNote
 int OfflineSynthesizer::getLatency(float lowestNote, float lowestFormantShift, float referenceFrequency,
                                    float sampleRate) noexcept
 {
-    const float note = lowestNote + lowestFormantShift;
-    const float period = 1.0f / (std::exp2((note - 69.0f) / 12.0f) * referenceFrequency) * sampleRate;
-    return std::max(1, roundHalfAway(period));
+    return noteToPeriod(lowestNote + lowestFormantShift, sampleRate, referenceFrequency);
 }
 
 int64_t OfflineSynthesizer::getOutputSampleBufferSize(float lowestNote, float lowestFormantShift,

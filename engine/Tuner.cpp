@@ -6,14 +6,6 @@
 namespace varnok_audio
 {
 
-uint64_t nextPowerOfTwo(uint64_t n) noexcept
-{
-    uint64_t size = 1;
-    while (size < n)
-        size <<= 1;
-    return size;
-}
-
 int roundHalfAway(float x) noexcept
 {
     return static_cast<int>(std::round(x));
@@ -24,10 +16,6 @@ float periodToNote(float period, float sampleRate, float referenceFrequency) noe
     return 69.0f + 12.0f * std::log2(sampleRate / period / referenceFrequency);
 }
 
-namespace
-{
-// The period of a note, in samples, rounded; never below 1 so a target far above half the
-// sample rate can neither divide by zero nor stall the renders.
 int noteToPeriod(float note, float sampleRate, float referenceFrequency) noexcept
 {
     const float period = 1.0f / (std::exp2((note - 69.0f) / 12.0f) * referenceFrequency) * sampleRate;
@@ -35,7 +23,6 @@ int noteToPeriod(float note, float sampleRate, float referenceFrequency) noexcep
         return 1000000000;
     return std::max(1, roundHalfAway(period));
 }
-} // namespace
 
 struct Tuner::Pimpl
 {

@@ -77,13 +77,14 @@ private:
     std::unique_ptr<Pimpl> pimpl;
 };
 
-// Smallest power of two not below n (at least 1).
-uint64_t nextPowerOfTwo(uint64_t n) noexcept;
-
 // Rounds to the nearest integer, halves away from zero.
 int roundHalfAway(float x) noexcept;
 
-// MIDI note of a period in samples, and the period of a note, against the reference frequency.
+// MIDI note of a period in samples, against the reference frequency.
 float periodToNote(float period, float sampleRate, float referenceFrequency) noexcept;
+
+// The period of a note in whole samples, rounded; never below 1, so a target far above half the
+// sample rate can neither divide by zero nor stall the renders.
+int noteToPeriod(float note, float sampleRate, float referenceFrequency) noexcept;
 
 } // namespace varnok_audio

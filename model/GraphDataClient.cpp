@@ -173,13 +173,11 @@ const RenderedFrame* GraphDataClient::nearestVoicedFrame(int64_t frame) const no
     if (! contains(frame))
         return nullptr;
     // The search order is frame - 1, frame + 1, frame - 2, ... and ends at the first candidate
-    // that lies outside the window.
-    const int64_t leftOut = frame - windowStart + 1;
-    const int64_t rightOut = windowStart + graphWindowFrames - frame;
-    const int64_t leftLimit = leftOut <= rightOut ? leftOut - 1 : rightOut;
-    const int64_t rightLimit = leftOut <= rightOut ? leftOut - 1 : rightOut - 1;
-    const int64_t left = nearestVoicedDistance(frame, -1, std::min(leftLimit, leftOut - 1));
-    const int64_t right = nearestVoicedDistance(frame, +1, std::min(rightLimit, rightOut - 1));
+    // that lies outside the window, so each side is searched only as far as that point.
+    const int64_t toLeftEdge = frame - windowStart;
+    const int64_t toRightEdge = windowStart + graphWindowFrames - 1 - frame;
+    const int64_t left = nearestVoicedDistance(frame, -1, std::min(toLeftEdge, toRightEdge + 1));
+    const int64_t right = nearestVoicedDistance(frame, +1, std::min(toLeftEdge, toRightEdge));
     if (left != 0 && (right == 0 || left <= right))
         return frameAt(frame - left);
     if (right != 0)

@@ -11,8 +11,6 @@ const juce::String VarnokTunerAudioProcessor::productId = "varnok-tuner";
 
 namespace
 {
-constexpr int lowestTargetNote = 24;
-
 int64_t millisecondsSinceEpoch()
 {
     return juce::Time::currentTimeMillis();
@@ -324,6 +322,4 @@ void VarnokTunerAudioProcessor::showStateLoadError(int resultCode, const juce::S
     // caller holds the message thread here, which the alert's components need.
     pendingAlert = varnok_audio::makeStateLoadAlert(text->title, text->message);
     pendingAlertText = text;
-    if (onAlertWithoutEditor)
-        onAlertWithoutEditor(*text);
 }

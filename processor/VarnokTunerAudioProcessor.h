@@ -90,9 +90,6 @@ public:
     // Set by the editor's playhead while its ReWire link is live; the link's position then wins.
     std::atomic<bool> reWireLinkLive{false};
 
-    // Tells where a failed state load's alert goes when no product editor is open.
-    std::function<void(const StateLoadAlertText&)> onAlertWithoutEditor;
-
 private:
     void updateProcessingMode();
     void showStateLoadError(int resultCode, const juce::String& chunkName);

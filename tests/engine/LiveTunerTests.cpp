@@ -102,21 +102,21 @@ std::unique_ptr<testkit::ScriptedPitchDetector> scripted(testkit::ScriptedPitchD
 // A steady voice whose level swells, so that every period differs and a delay is unambiguous.
 std::vector<float> swellingVoice(double sampleRate, double hz, double seconds)
 {
-    testkit::VoiceSpec spec;
-    spec.sampleRate = sampleRate;
-    spec.seconds = seconds;
-    spec.pitch = testkit::steadyPitch(hz);
-    spec.amplitude = [](double t) { return 0.3 + 0.15 * std::sin(2.0 * M_PI * 3.0 * t); };
-    return testkit::generateVoice(spec);
+    testkit::VoiceRecipe recipe;
+    recipe.sampleRate = sampleRate;
+    recipe.seconds = seconds;
+    recipe.pitch = testkit::steadyPitch(hz);
+    recipe.amplitude = [](double t) { return 0.3 + 0.15 * std::sin(2.0 * M_PI * 3.0 * t); };
+    return testkit::generateVoice(recipe);
 }
 
 std::vector<float> steadyVoice(double sampleRate, double hz, double seconds)
 {
-    testkit::VoiceSpec spec;
-    spec.sampleRate = sampleRate;
-    spec.seconds = seconds;
-    spec.pitch = testkit::steadyPitch(hz);
-    return testkit::generateVoice(spec);
+    testkit::VoiceRecipe recipe;
+    recipe.sampleRate = sampleRate;
+    recipe.seconds = seconds;
+    recipe.pitch = testkit::steadyPitch(hz);
+    return testkit::generateVoice(recipe);
 }
 
 std::vector<float> noise(std::size_t n, float amplitude, unsigned seed = 7)
@@ -468,18 +468,18 @@ TEST(LiveTuner, PassesUnvoicedInputAndSilenceWithoutClicks)
         {"silence, voice, silence",
          [](double rate)
          {
-             testkit::VoiceSpec spec;
-             spec.sampleRate = rate;
-             spec.pitch = testkit::gated(testkit::steadyPitch(180.0), 0.2, 0.7);
-             return testkit::generateVoice(spec);
+             testkit::VoiceRecipe recipe;
+             recipe.sampleRate = rate;
+             recipe.pitch = testkit::gated(testkit::steadyPitch(180.0), 0.2, 0.7);
+             return testkit::generateVoice(recipe);
          }},
         {"noise, voice, noise",
          [](double rate)
          {
-             testkit::VoiceSpec spec;
-             spec.sampleRate = rate;
-             spec.pitch = testkit::gated(testkit::vibrato(200.0, 30.0, 5.0), 0.3, 0.6);
-             auto v = testkit::generateVoice(spec);
+             testkit::VoiceRecipe recipe;
+             recipe.sampleRate = rate;
+             recipe.pitch = testkit::gated(testkit::vibrato(200.0, 30.0, 5.0), 0.3, 0.6);
+             auto v = testkit::generateVoice(recipe);
              const auto hiss = noise(v.size(), 0.05f);
              for (std::size_t i = 0; i < v.size(); ++i)
              {

@@ -93,15 +93,15 @@ std::vector<float> concat(std::initializer_list<std::vector<float>> parts)
 }
 
 std::vector<float> voice(double rate, double seconds, std::function<double(double)> pitch, double amplitude = 0.3,
-                         std::vector<testkit::Formant> formants = testkit::VoiceSpec().formants)
+                         std::vector<testkit::Formant> formants = testkit::VoiceRecipe().formants)
 {
-    testkit::VoiceSpec spec;
-    spec.sampleRate = rate;
-    spec.seconds = seconds;
-    spec.pitch = std::move(pitch);
-    spec.amplitude = [amplitude](double) { return amplitude; };
-    spec.formants = std::move(formants);
-    return testkit::generateVoice(spec);
+    testkit::VoiceRecipe recipe;
+    recipe.sampleRate = rate;
+    recipe.seconds = seconds;
+    recipe.pitch = std::move(pitch);
+    recipe.amplitude = [amplitude](double) { return amplitude; };
+    recipe.formants = std::move(formants);
+    return testkit::generateVoice(recipe);
 }
 
 std::vector<float> silence(double rate, double seconds)

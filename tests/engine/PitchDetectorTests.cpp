@@ -52,12 +52,12 @@ std::vector<std::optional<int>> run(PitchDetector& detector, const std::vector<f
 
 std::vector<float> voice(double rate, double seconds, std::function<double(double)> pitch, double amplitude = 0.5)
 {
-    testkit::VoiceSpec spec;
-    spec.sampleRate = rate;
-    spec.seconds = seconds;
-    spec.pitch = std::move(pitch);
-    spec.amplitude = [amplitude](double) { return amplitude; };
-    return testkit::generateVoice(spec);
+    testkit::VoiceRecipe recipe;
+    recipe.sampleRate = rate;
+    recipe.seconds = seconds;
+    recipe.pitch = std::move(pitch);
+    recipe.amplitude = [amplitude](double) { return amplitude; };
+    return testkit::generateVoice(recipe);
 }
 
 std::vector<float> concat(std::vector<float> a, const std::vector<float>& b)

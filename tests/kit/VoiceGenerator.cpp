@@ -30,13 +30,13 @@ struct Resonator
 };
 } // namespace
 
-std::vector<float> generateVoice(const VoiceSpec& spec)
+std::vector<float> generateVoice(const VoiceRecipe& recipe)
 {
-    const auto n = static_cast<std::size_t>(spec.seconds * spec.sampleRate);
+    const auto n = static_cast<std::size_t>(recipe.seconds * recipe.sampleRate);
     std::vector<float> out(n);
     std::vector<Resonator> resonators;
-    for (const auto& f : spec.formants)
-        resonators.emplace_back(f.frequency, f.bandwidth, f.gain, spec.sampleRate);
+    for (const auto& f : recipe.formants)
+        resonators.emplace_back(f.frequency, f.bandwidth, f.gain, recipe.sampleRate);
 
     double phase = 0.0;
     double previousSource = 0.0;
@@ -44,12 +44,12 @@ std::vector<float> generateVoice(const VoiceSpec& spec)
     constexpr double outputScale = 6.0;
     for (std::size_t i = 0; i < n; ++i)
     {
-        const double t = static_cast<double>(i) / spec.sampleRate;
-        const double f0 = spec.pitch(t);
+        const double t = static_cast<double>(i) / recipe.sampleRate;
+        const double f0 = recipe.pitch(t);
         double source = 0.0;
         if (f0 > 0.0)
         {
-            phase += f0 / spec.sampleRate;
+            phase += f0 / recipe.sampleRate;
             phase -= std::floor(phase);
             // Rosenberg-style glottal pulse: rising 60% of the period, closing 40%, then closed.
             constexpr double open = 0.6, close = 0.4;
@@ -66,7 +66,7 @@ std::vector<float> generateVoice(const VoiceSpec& spec)
         double y = 0.0;
         for (auto& r : resonators)
             y += r.process(excitation);
-        out[i] = static_cast<float>(y * outputScale * spec.amplitude(t));
+        out[i] = static_cast<float>(y * outputScale * recipe.amplitude(t));
     }
     return out;
 }

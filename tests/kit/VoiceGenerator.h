@@ -15,7 +15,7 @@ struct Formant
     double gain;
 };
 
-struct VoiceSpec
+struct VoiceRecipe
 {
     double sampleRate = 48000.0;
     double seconds = 1.0;
@@ -27,7 +27,7 @@ struct VoiceSpec
     std::vector<Formant> formants = {{700.0, 110.0, 1.0}, {1220.0, 120.0, 0.5}, {2600.0, 160.0, 0.25}};
 };
 
-std::vector<float> generateVoice(const VoiceSpec& spec);
+std::vector<float> generateVoice(const VoiceRecipe& recipe);
 
 // Frequency of a MIDI note against A4 = reference.
 double noteToHz(double note, double reference = 440.0);

@@ -18,11 +18,11 @@ TEST(ProcessorStress, OutputStaysFiniteAndBoundedAndTheTunersRelock)
         p.prepareToPlay(rate, 4096);
         const auto& parameters = p.getParameters();
 
-        testkit::VoiceSpec spec;
-        spec.sampleRate = rate;
-        spec.seconds = 1.6;
-        spec.pitch = testkit::vibrato(testkit::noteToHz(48.3), 40.0, 5.5);
-        auto input = testkit::generateVoice(spec);
+        testkit::VoiceRecipe recipe;
+        recipe.sampleRate = rate;
+        recipe.seconds = 1.6;
+        recipe.pitch = testkit::vibrato(testkit::noteToHz(48.3), 40.0, 5.5);
+        auto input = testkit::generateVoice(recipe);
         const std::size_t n = input.size();
         std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
         for (std::size_t i = n / 8; i < n / 4; ++i)

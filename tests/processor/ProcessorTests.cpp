@@ -160,11 +160,11 @@ TEST(Processor, LandsAnOffKeyVoiceOnTheScaleInBothModes)
         p.prepareToPlay(rate, 512);
         const int latency = p.getLatencySamples();
 
-        testkit::VoiceSpec spec;
-        spec.sampleRate = rate;
-        spec.seconds = 2.0;
-        spec.pitch = testkit::steadyPitch(testkit::noteToHz(50.35)); // D3, 35 cents sharp
-        const auto voice = testkit::generateVoice(spec);
+        testkit::VoiceRecipe recipe;
+        recipe.sampleRate = rate;
+        recipe.seconds = 2.0;
+        recipe.pitch = testkit::steadyPitch(testkit::noteToHz(50.35)); // D3, 35 cents sharp
+        const auto voice = testkit::generateVoice(recipe);
         const auto out = render(p, voice, 512);
 
         const auto from = static_cast<std::size_t>(0.6 * rate) + static_cast<std::size_t>(latency);
@@ -183,11 +183,11 @@ TEST(Processor, HeldMidiNoteOverridesTheTarget)
     p.tunerOptions->live.property.setValue(true);
     p.tunerOptions->setParameterValue("retuneSpeed", 0.0f);
     p.prepareToPlay(rate, 256);
-    testkit::VoiceSpec spec;
-    spec.sampleRate = rate;
-    spec.seconds = 2.0;
-    spec.pitch = testkit::steadyPitch(testkit::noteToHz(48.2));
-    const auto out = render(p, testkit::generateVoice(spec), 256, {{100, juce::MidiMessage::noteOn(1, 50, 0.8f)}});
+    testkit::VoiceRecipe recipe;
+    recipe.sampleRate = rate;
+    recipe.seconds = 2.0;
+    recipe.pitch = testkit::steadyPitch(testkit::noteToHz(48.2));
+    const auto out = render(p, testkit::generateVoice(recipe), 256, {{100, juce::MidiMessage::noteOn(1, 50, 0.8f)}});
     EXPECT_NEAR(steadyNote(out.left, rate, 30000, out.left.size()), 50.0, 0.05);
 }
 
@@ -200,11 +200,11 @@ TEST(Processor, NonFiniteInputNeverReachesTheOutputAndTheTunerRelocks)
         p.tunerOptions->live.property.setValue(live);
         p.tunerOptions->setParameterValue("retuneSpeed", 0.0f);
         p.prepareToPlay(rate, 333);
-        testkit::VoiceSpec spec;
-        spec.sampleRate = rate;
-        spec.seconds = 3.0;
-        spec.pitch = testkit::steadyPitch(testkit::noteToHz(45.3));
-        auto voice = testkit::generateVoice(spec);
+        testkit::VoiceRecipe recipe;
+        recipe.sampleRate = rate;
+        recipe.seconds = 3.0;
+        recipe.pitch = testkit::steadyPitch(testkit::noteToHz(45.3));
+        auto voice = testkit::generateVoice(recipe);
         for (std::size_t i = 24000; i < 26000; ++i)
             voice[i] = (i % 3 == 0) ? std::numeric_limits<float>::quiet_NaN()
                                     : ((i % 3 == 1) ? std::numeric_limits<float>::infinity() : -1e30f);

@@ -217,11 +217,11 @@ TEST(GraphTuner, OutsideGraphicalModeItIsTheDecoratedOfflineTunerAndSendsNothing
     graphTuner.initialize();
     offline.initialize();
 
-    testkit::VoiceSpec spec;
-    spec.sampleRate = rate;
-    spec.seconds = 1.5;
-    spec.pitch = testkit::glide(testkit::noteToHz(47.3), testkit::noteToHz(52.6), 0.5, 1.0);
-    const auto voice = testkit::generateVoice(spec);
+    testkit::VoiceRecipe recipe;
+    recipe.sampleRate = rate;
+    recipe.seconds = 1.5;
+    recipe.pitch = testkit::glide(testkit::noteToHz(47.3), testkit::noteToHz(52.6), 0.5, 1.0);
+    const auto voice = testkit::generateVoice(recipe);
     for (std::size_t i = 0; i < voice.size(); ++i)
     {
         const auto position = static_cast<long long>(i) + 1000;

@@ -78,11 +78,11 @@ double medianNote(const std::vector<float>& signal, double rate, std::size_t fro
 
 std::vector<float> offKeyVoice(double note, double seconds)
 {
-    testkit::VoiceSpec spec;
-    spec.sampleRate = 48000.0;
-    spec.seconds = seconds;
-    spec.pitch = testkit::steadyPitch(testkit::noteToHz(note));
-    return testkit::generateVoice(spec);
+    testkit::VoiceRecipe recipe;
+    recipe.sampleRate = 48000.0;
+    recipe.seconds = seconds;
+    recipe.pitch = testkit::steadyPitch(testkit::noteToHz(note));
+    return testkit::generateVoice(recipe);
 }
 
 } // namespace

@@ -72,11 +72,9 @@ int RenderSession::run()
     playHead->sampleRate = sampleRate;
     processor->setPlayHead(playHead.get());
 
-    const int channels = std::max(processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels());
     processor->setPlayConfigDetails(processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels(),
                                     sampleRate, options.blockSize);
     processor->prepareToPlay(sampleRate, options.blockSize);
-    juce::ignoreUnused(channels);
 
     render();
     pumpMessages(0, false);
@@ -307,11 +305,10 @@ void RenderSession::pumpMessages(double audioSecondsDone, bool paced)
     {
         // Let timers run now and then so the audio-to-GUI queues keep draining.
         const double now = juce::Time::getMillisecondCounterHiRes();
-        static double lastPump = 0;
-        if (audioSecondsDone == 0 || now - lastPump > 50)
+        if (audioSecondsDone == 0 || now - lastPumpMs > 50)
         {
             mm->runDispatchLoopUntil(audioSecondsDone == 0 ? 350 : 1);
-            lastPump = juce::Time::getMillisecondCounterHiRes();
+            lastPumpMs = juce::Time::getMillisecondCounterHiRes();
         }
         return;
     }

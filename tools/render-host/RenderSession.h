@@ -42,4 +42,5 @@ private:
     juce::MidiMessageSequence midi;
     int reportedLatency = 0;
     double wallStartMs = 0;
+    double lastPumpMs = 0;
 };
