@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <typeinfo>
 
 namespace
 {
@@ -222,6 +221,9 @@ int GraphData::deserializeBody(juce::InputStream& input)
     if (count < 0 || count > input.getNumBytesRemaining() / smallestSegmentRecord)
         return truncated;
 
+    // Unvoiced frames cost memory but no bytes of the record: the bound of one segment holds for
+    // the whole graph too, or a short record of many segments could claim any amount.
+    int64_t unvoicedFrames = 0;
     for (int32_t i = 0; i < count; ++i)
     {
         auto object = std::make_shared<GraphObject>(0, std::nullopt, 0.0f);
@@ -229,6 +231,13 @@ int GraphData::deserializeBody(juce::InputStream& input)
         {
             clear();
             return result;
+        }
+        if (! object->voiced)
+            unvoicedFrames += static_cast<int64_t>(object->frames.size());
+        if (unvoicedFrames > GraphObject::maxUnvoicedFrames)
+        {
+            clear();
+            return truncated;
         }
         addObject(object);
     }
@@ -250,11 +259,12 @@ void GraphData::mergeLastActions()
 {
     if (undoStack.size() >= 2)
     {
-        // Called only after a selection change was committed, so an entry of the same type below
-        // it is a selection change too: the newer one alone restores the selection before both.
-        const Action<GraphData>& newest = *undoStack[undoStack.size() - 1];
-        const Action<GraphData>& below = *undoStack[undoStack.size() - 2];
-        if (typeid(newest) == typeid(below))
+        // Of two selection changes the newer one alone restores the selection before both. Any
+        // other pair is chained: controls also call this to fold several edits of one kind.
+        const Action<GraphData>* newest = undoStack[undoStack.size() - 1].get();
+        const Action<GraphData>* below = undoStack[undoStack.size() - 2].get();
+        if (dynamic_cast<const SelectionAction*>(newest) != nullptr &&
+            dynamic_cast<const SelectionAction*>(below) != nullptr)
         {
             undoStack.erase(undoStack.end() - 2);
             return;

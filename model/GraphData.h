@@ -11,6 +11,7 @@
 #include "GraphObject.h"
 #include "GraphObjectList.h"
 #include "GraphObjectSelection.h"
+#include "SelectionAction.h"
 #include "TransactionManager.h"
 
 #include <juce_events/juce_events.h>
@@ -51,6 +52,9 @@ public:
     static constexpr int timerIntervalMs = 100;
     // Inbound messages handled per tick: five times what the graph tuner reports.
     static constexpr int maxMessagesPerTick = 250;
+
+    // Selection changes committed in a row fold into one undo step (see mergeLastActions).
+    using SelectionActionType = SelectionAction;
 
     explicit GraphData(std::shared_ptr<TunerOptions> options);
     ~GraphData() override;

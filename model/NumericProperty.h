@@ -4,6 +4,8 @@
 
 #include "SerializableProperty.h"
 
+#include <type_traits>
+
 namespace varnok_audio
 {
 
@@ -19,7 +21,13 @@ public:
     }
     ~NumericProperty() override = default;
 
-    bool setValue(T newValue) override { return SerializableProperty<T>::setValue(range.snapToLegalValue(newValue)); }
+    bool setValue(T newValue) override
+    {
+        // The framework snaps integers in T itself, which overflows far outside the range.
+        if constexpr (std::is_integral_v<T>)
+            newValue = juce::jlimit(range.start, range.end, newValue);
+        return SerializableProperty<T>::setValue(range.snapToLegalValue(newValue));
+    }
 
     // Controls and actions convert to and from the range's normalised space with it.
     const juce::NormalisableRange<T>& getRange() const noexcept { return range; }

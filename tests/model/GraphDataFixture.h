@@ -127,6 +127,15 @@ protected:
         return starts;
     }
 
+    std::vector<int32_t> selectedStarts() const
+    {
+        std::vector<int32_t> starts;
+        for (const auto& member : graph->getSelectedObjects(graph->objects.begin(), graph->objects.end()))
+            if (auto o = member.lock())
+                starts.push_back(o->startFrame);
+        return starts;
+    }
+
     ListenerLog log;
     std::shared_ptr<TunerOptions> options = std::make_shared<TunerOptions>(nullptr);
     std::shared_ptr<GraphData> graph = std::make_shared<GraphData>(options);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <thread>
@@ -43,12 +44,13 @@ struct AddOne : Action<GraphData>
     std::shared_ptr<GraphObject> object;
 };
 
-// Stands for the selection change, whose type the merge recognises by its newest entry.
-struct SelectOne : Action<GraphData>
+// A selection change with an effect that changes nothing in a graph without segments.
+struct SelectOne : SelectionAction
 {
-    void perform(GraphData&) override {}
-    void undo(GraphData&) override {}
-    bool hasEffect() const override { return true; }
+    SelectOne()
+        : SelectionAction({}, {std::weak_ptr<GraphObject>(std::make_shared<GraphObject>(0, std::nullopt, 0.0f))})
+    {
+    }
 };
 
 using Log = std::vector<std::string>;
@@ -270,6 +272,18 @@ TEST_F(GraphDataTest, BadRecordsGiveTheirCodeAndLeaveTheGraphAsTheLayoutSays)
     Bytes newerSegment = segment;
     newerSegment[0] = 1;
     const Bytes shortSegment(segment.begin(), segment.end() - 1);
+    // An unvoiced segment's record holds no frame values, so its count alone says how many
+    // frames a load makes: count at byte 10, start at byte 14.
+    const Bytes stretch = testkit::recordBytes(*makeUnvoiced(0, 1));
+    const auto claiming = [&](std::int32_t start, std::int32_t count)
+    {
+        Bytes record = stretch;
+        const Bytes countBytes = int32Bytes(count), startBytes = int32Bytes(start);
+        std::copy(countBytes.begin(), countBytes.end(), record.begin() + 10);
+        std::copy(startBytes.begin(), startBytes.end(), record.begin() + 14);
+        return record;
+    };
+    constexpr std::int32_t halfADay = GraphObject::maxUnvoicedFrames / 2;
 
     struct Case
     {
@@ -286,6 +300,9 @@ TEST_F(GraphDataTest, BadRecordsGiveTheirCodeAndLeaveTheGraphAsTheLayoutSays)
         {"count beyond what the bytes hold", envelope(join({int32Bytes(1000000000), segment})), 1, false},
         {"negative count", envelope(join({int32Bytes(-1), segment})), 1, false},
         {"second segment missing", envelope(join({int32Bytes(2), segment})), 1, false},
+        {"unvoiced segments claiming more than a day together",
+         envelope(join({int32Bytes(3), claiming(0, halfADay), claiming(halfADay, halfADay), claiming(2 * halfADay, 1)})),
+         1, false},
     };
     for (const auto& c : cases)
     {
@@ -359,20 +376,33 @@ TEST_F(GraphDataTest, LoadsUnderTheMessageManagerLockFromAnotherThread)
     EXPECT_TRUE(waitForLog("changed 100"));
 }
 
-TEST_F(GraphDataTest, MergingKeepsOnlyTheNewerOfTwoSelectionChanges)
+TEST_F(GraphDataTest, CommittedSelectionChangesKeepOnlyTheNewerOrJoinTheEditBelow)
 {
-    graph->commit(std::make_unique<AddOne>(makeNote(0, 1, 60.0f)));
     graph->commit(std::make_unique<SelectOne>());
-    graph->commit(std::make_unique<SelectOne>());
-    const auto* newest = graph->getUndoStack().back().get();
-
-    graph->mergeLastActions();
-    ASSERT_EQ(graph->getUndoStack().size(), 2u);
+    auto newer = std::make_unique<SelectOne>();
+    const auto* newest = newer.get();
+    graph->commit(std::move(newer));
+    ASSERT_EQ(graph->getUndoStack().size(), 1u);
     EXPECT_EQ(graph->getUndoStack().back().get(), newest);
 
-    // Below it now sits another kind of edit: the two are chained.
-    graph->mergeLastActions();
-    ASSERT_EQ(graph->getUndoStack().size(), 1u);
+    // After another kind of edit the selection change is chained with it.
+    graph->commit(std::make_unique<AddOne>(makeNote(0, 1, 60.0f)));
+    graph->commit(std::make_unique<SelectOne>());
+    ASSERT_EQ(graph->getUndoStack().size(), 2u);
     using Chain = ChainedAction<GraphData, Action<GraphData>, Action<GraphData>>;
     EXPECT_NE(dynamic_cast<const Chain*>(graph->getUndoStack().back().get()), nullptr);
+}
+
+TEST_F(GraphDataTest, MergingTwoEditsOfOneKindChainsThemInsteadOfDroppingOne)
+{
+    // Controls commit one step per note and fold them into one entry this way.
+    graph->commit(std::make_unique<AddOne>(makeNote(0, 1, 60.0f)));
+    graph->commit(std::make_unique<AddOne>(makeNote(10, 1, 60.0f)));
+    graph->getUndoStack()[0]->perform(*graph);
+    graph->getUndoStack()[1]->perform(*graph);
+
+    graph->mergeLastActions();
+    ASSERT_EQ(graph->getUndoStack().size(), 1u);
+    graph->undo();
+    EXPECT_TRUE(graph->objects.empty());
 }
