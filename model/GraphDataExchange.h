@@ -4,7 +4,7 @@
 
 #include "PitchFrame.h"
 
-#include <readerwriterqueue/readerwriterqueue.h>
+#include "SpscQueue.h"
 
 #include <cstdint>
 #include <optional>

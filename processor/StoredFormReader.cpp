@@ -51,6 +51,9 @@ std::optional<int> checkCompressedInt(juce::InputStream& input)
     char bytes[4] = {};
     input.read(bytes, numBytes);
     const auto magnitude = static_cast<int>(juce::ByteOrder::littleEndianInt(bytes));
+    // The framework would negate this one too, which no int can hold.
+    if (magnitude < 0)
+        return std::nullopt;
     return (sizeByte & 0x80) != 0 ? -magnitude : magnitude;
 }
 

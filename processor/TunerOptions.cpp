@@ -4,6 +4,7 @@
 #include "ScaleDefinition.h"
 #include "StoredFormReader.h"
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -102,6 +103,17 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
         parameter(forcedScaleIndexID, "Scale Override", "scale", Range(-1.0f, lastScale, 1.0f), noOverride,
                   Attributes().withStringFromValueFunction(scaleToText).withValueFromStringFunction(textToScale)));
     return layout;
+}
+
+// The framework hands a stored value to its parameter as it stands: a NaN would reach the host
+// and every tuner as the parameter's value.
+bool parameterValuesAreNumbers(const juce::ValueTree& tree)
+{
+    static const juce::Identifier valueProperty{"value"};
+    for (const auto& parameter : tree)
+        if (parameter.hasProperty(valueProperty) && ! std::isfinite(static_cast<double>(parameter[valueProperty])))
+            return false;
+    return true;
 }
 
 int positiveModulo12(int note) noexcept
@@ -407,7 +419,7 @@ int TunerOptions::deserializeBody(juce::InputStream& input)
     // Only a readable tree of our own type replaces the parameter state: the framework's reader
     // trusts stored counts, and a foreign or empty tree would detach the parameters from it.
     const auto tree = varnok_audio::readStoredValueTree(input);
-    if (! tree || ! tree->hasType(stateType))
+    if (! tree || ! tree->hasType(stateType) || ! parameterValuesAreNumbers(*tree))
         return 1;
     parameters.replaceState(*tree);
 

@@ -52,6 +52,7 @@ VarnokTunerAudioProcessor::VarnokTunerAudioProcessor()
 
 VarnokTunerAudioProcessor::~VarnokTunerAudioProcessor()
 {
+    teardownAccess.emplace();
     // Reverse order of construction; the scale receiver's thread stops before the options go.
     isLiveMode = nullptr;
     midiState.reset();
@@ -123,9 +124,9 @@ void VarnokTunerAudioProcessor::reset()
 void VarnokTunerAudioProcessor::updateProcessingMode()
 {
     const bool live = isLiveMode();
-    if (live == lastLiveMode)
+    if (live == lastLiveMode.load())
         return;
-    lastLiveMode = live;
+    lastLiveMode.store(live);
 
     auto* tuner = selectedTuner(live);
     if (tuner == nullptr)
@@ -308,7 +309,7 @@ void VarnokTunerAudioProcessor::setStateInformation(const void* data, int sizeIn
     // The audio thread's next mode refresh resets the newly selected tuner; from here only the
     // latency is reported, so a host that is not processing learns it now.
     const bool live = isLiveMode();
-    if (live != lastLiveMode)
+    if (live != lastLiveMode.load())
         if (auto* tuner = selectedTuner(live))
             setLatencySamples(tuner->getLatency());
 }

@@ -15,6 +15,7 @@
 #include "MidiNoteState.h"
 #include "RealtimeTuner.h"
 #include "ScaleReceiver.h"
+#include "ScopedMessageThreadAccess.h"
 #include "Timing.h"
 #include "TunerOptions.h"
 #include "WaveformData.h"
@@ -23,6 +24,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "AlertModalComponent.h"
 
@@ -35,6 +37,10 @@ struct StateLoadAlertText
 
 class VarnokTunerAudioProcessor : public varnok_audio::VarnokAudioPluginProcessor
 {
+    // Taken by the destructor and, declared first, released only once every other member is
+    // gone: hosts may destroy the plug-in on their own thread while the message thread runs.
+    std::optional<varnok_audio::ScopedMessageThreadAccess> teardownAccess;
+
 public:
     static const juce::String productId;
 
@@ -101,7 +107,8 @@ private:
     ScaleReceiver scaleReceiver;
     std::unique_ptr<MidiNoteState> midiState;
     std::function<bool()> isLiveMode;
-    bool lastLiveMode = false;
+    // Written by the audio thread's mode refresh, read by a state load on the host's thread.
+    std::atomic<bool> lastLiveMode{false};
 
     double preparedSampleRate = 0.0;
 

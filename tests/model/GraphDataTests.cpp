@@ -301,7 +301,8 @@ TEST_F(GraphDataTest, BadRecordsGiveTheirCodeAndLeaveTheGraphAsTheLayoutSays)
         {"negative count", envelope(join({int32Bytes(-1), segment})), 1, false},
         {"second segment missing", envelope(join({int32Bytes(2), segment})), 1, false},
         {"unvoiced segments claiming more than a day together",
-         envelope(join({int32Bytes(3), claiming(0, halfADay), claiming(halfADay, halfADay), claiming(2 * halfADay, 1)})),
+         envelope(
+             join({int32Bytes(3), claiming(0, halfADay), claiming(halfADay, halfADay), claiming(2 * halfADay, 1)})),
          1, false},
     };
     for (const auto& c : cases)

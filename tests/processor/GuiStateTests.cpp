@@ -183,6 +183,10 @@ TEST(GuiState, ShortOrOverstatedBodiesStopAtTheEndOfTheData)
     append(hugeArray, text("a"));
     append(hugeArray, {1, 6, 7, 4, 0xff, 0xff, 0xff, 0x7f});
     Bytes emptyKey = body(2, {entry("", 1), entry("b", 2)});
+    // A size whose magnitude has the sign bit set cannot be negated.
+    Bytes mostNegativeSize = body(1, {});
+    append(mostNegativeSize, text("a"));
+    append(mostNegativeSize, {0x84, 0, 0, 0, 0x80, 1, 2});
 
     const BodyRow rows[] = {
         {"no count", {1, 0, 0}, 1, {}},
@@ -194,6 +198,7 @@ TEST(GuiState, ShortOrOverstatedBodiesStopAtTheEndOfTheData)
         {"binary larger than the data", hugeBinary, 0, {}},
         {"array longer than the data", hugeArray, 0, {}},
         {"empty key skipped", emptyKey, 0, {"b"}},
+        {"size of the most negative int", mostNegativeSize, 0, {}},
     };
     for (const auto& row : rows)
     {

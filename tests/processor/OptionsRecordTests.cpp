@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 using processor_tests::append;
@@ -252,6 +253,13 @@ TEST(OptionsRecord, ForeignOrCorruptTreesAreRefusedWithoutTouchingTheParameters)
     append(hugeCounts, tail);
     append(hugeChildren, tail);
     append(deepArrays, tail);
+    // The framework would hand these to the parameters (and the host) as they stand.
+    auto withValue = [&](const char* id, const juce::var& value)
+    {
+        auto tree = read.parameters.copyState();
+        tree.getChildWithProperty("id", id).setProperty("value", value, nullptr);
+        return withTree(tree);
+    };
 
     const std::pair<const char*, Bytes> bodies[] = {
         {"other type", withTree(juce::ValueTree("SomethingElse"))},
@@ -259,6 +267,9 @@ TEST(OptionsRecord, ForeignOrCorruptTreesAreRefusedWithoutTouchingTheParameters)
         {"property count beyond the data", hugeCounts},
         {"child count beyond the data", hugeChildren},
         {"nesting beyond reason", deepArrays},
+        {"a value that is not a number", withValue("forcedScaleIndex", std::numeric_limits<double>::quiet_NaN())},
+        {"an infinite value", withValue("a4frequency", std::numeric_limits<double>::infinity())},
+        {"a text that reads as no number", withValue("retuneSpeed", "nan")},
     };
     for (const auto& [what, body] : bodies)
     {

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <random>
+#include <thread>
 
 namespace
 {
@@ -307,4 +310,103 @@ TEST(Processor, BrokenStateBlocksRaiseTheAlertForTheirChunk)
             << c.name << ": options back at their defaults";
         EXPECT_TRUE(p.graphData->objects.empty()) << c.name;
     }
+}
+
+namespace
+{
+// A processor whose every chunk holds something other than its defaults.
+void populate(VarnokTunerAudioProcessor& p)
+{
+    p.guiState->insertDefault("mainTabIndex", 2);
+    p.guiState->insertDefault("formantEditing", true);
+    juce::MemoryBlock sizeRecord;
+    sizeRecord.append("\0\0\0\0\x08\0\0\0\xb0\x04\0\0\x20\x03\0\0", 16);
+    p.guiState->insertDefault("guiSize", sizeRecord);
+
+    p.tunerOptions->setParameterValue("retuneSpeed", 42.0f);
+    p.tunerOptions->setParameterValue("pitchShift", -37.0f);
+    p.tunerOptions->setParameterValue("forcedScaleRoot", 4.0f);
+    p.tunerOptions->setActiveScale(2, 9);
+    p.tunerOptions->setNoteState(61, 2, false, true);
+    p.tunerOptions->detectionRangeLow.property.setValue(40);
+    p.tunerOptions->live.property.setValue(true);
+
+    std::optional<Tuning> tuning;
+    tuning.emplace(nullptr, 62.0f, 20.0f, 5.0f, 0.8f, 0.6f);
+    auto note = std::make_shared<GraphObject>(1000, tuning, 1.5f);
+    std::vector<PitchFrame> frames;
+    for (int i = 0; i < 40; ++i)
+        frames.push_back({61.6f + 0.01f * static_cast<float>(i), 61.8f + 0.005f * static_cast<float>(i)});
+    note->addFrames(frames, true);
+    note->tuning.targetNote.vibrato.enabled.setValue(true);
+    p.graphData->addObject(note);
+    auto stretch = std::make_shared<GraphObject>(1040, std::nullopt, 0.0f);
+    stretch->addFrames(std::vector<PitchFrame>(25), true);
+    p.graphData->addObject(stretch);
+
+    p.waveformData->records = {{0, -0.5f, 0.25f}, {50, -0.1f, 0.7f}};
+}
+} // namespace
+
+// Prepared processors render a loaded note's corrected pitch again with the note graph's own
+// corrector; a note that was rendered there before it was saved comes back with the same values.
+TEST(Processor, APopulatedStateRoundTripsByteForByte)
+{
+    for (const bool prepared : {false, true})
+    {
+        VarnokTunerAudioProcessor source;
+        if (prepared)
+            source.prepareToPlay(48000.0, 512);
+        populate(source);
+        juce::MemoryBlock saved;
+        source.getStateInformation(saved);
+
+        VarnokTunerAudioProcessor loaded;
+        if (prepared)
+            loaded.prepareToPlay(48000.0, 512);
+        loaded.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+        testkit::runMessageLoopFor(50);
+        EXPECT_EQ(loaded.pendingAlert, nullptr) << prepared;
+        juce::MemoryBlock again;
+        loaded.getStateInformation(again);
+        EXPECT_TRUE(again == saved) << "prepared " << prepared;
+    }
+}
+
+// A host may restore a project while its audio thread keeps processing; the load and the block
+// processing both follow the live switch.
+TEST(ProcessorThreaded, StateLoadsWhileTheAudioThreadSwitchesModes)
+{
+    juce::MemoryBlock liveState, lookaheadState;
+    {
+        VarnokTunerAudioProcessor source;
+        source.tunerOptions->live.property.setValue(true);
+        source.getStateInformation(liveState);
+        source.tunerOptions->live.property.setValue(false);
+        source.getStateInformation(lookaheadState);
+    }
+
+    VarnokTunerAudioProcessor p;
+    p.prepareToPlay(48000.0, 64);
+    std::atomic<bool> running{true};
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> buffer(2, 64);
+            juce::MidiBuffer midi;
+            while (running.load())
+            {
+                buffer.clear();
+                p.processBlock(buffer, midi);
+            }
+        });
+    for (int i = 0; i < 200; ++i)
+    {
+        const auto& state = i % 2 == 0 ? liveState : lookaheadState;
+        p.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    running.store(false);
+    audio.join();
+    EXPECT_EQ(p.pendingAlert, nullptr);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <sstream>
 
 namespace
@@ -155,6 +157,18 @@ TEST(RenderHost, BadInvocationsFailClearlyAndLeaveNoOutput)
     Scratch scratch;
     writeWav(scratch.path("in.wav"), offKeyVoice(50.0, 0.5), 48000.0);
     juce::File(scratch.path("garbage.wav")).replaceWithText("not audio at all");
+    {
+        // A header whose data chunk claims ten million samples more than the file holds.
+        juce::MemoryBlock wav;
+        juce::File(scratch.path("in.wav")).loadFileAsData(wav);
+        auto* bytes = static_cast<char*>(wav.getData());
+        const char tag[] = "data";
+        const auto at = std::search(bytes, bytes + wav.getSize(), tag, tag + 4) - bytes;
+        ASSERT_LT(static_cast<std::size_t>(at) + 8, wav.getSize());
+        const auto claimed = juce::ByteOrder::swapIfBigEndian(static_cast<uint32_t>(30000000));
+        std::memcpy(bytes + at + 4, &claimed, 4);
+        juce::File(scratch.path("overstated.wav")).replaceWithData(wav.getData(), wav.getSize());
+    }
     const std::string in = scratch.path("in.wav").toStdString();
     const std::string out = scratch.path("out.wav").toStdString();
     struct Case
@@ -166,6 +180,9 @@ TEST(RenderHost, BadInvocationsFailClearlyAndLeaveNoOutput)
     const Case cases[] = {
         {"missing input", {"--in", scratch.path("none.wav").toStdString(), "--out", out}, "cannot read"},
         {"unreadable input", {"--in", scratch.path("garbage.wav").toStdString(), "--out", out}, "cannot read"},
+        {"input shorter than its header says",
+         {"--in", scratch.path("overstated.wav").toStdString(), "--out", out},
+         "cannot read"},
         {"unknown parameter", {"--in", in, "--out", out, "--param", "loudness=3"}, "unknown parameter"},
         {"value out of range", {"--in", in, "--out", out, "--param", "retuneSpeed=-5"}, "takes a number"},
         {"value not a number", {"--in", in, "--out", out, "--param", "retuneSpeed=fast"}, "takes a number"},

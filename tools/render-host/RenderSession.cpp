@@ -118,6 +118,14 @@ bool RenderSession::loadInput()
         err << "render-host: cannot read " << options.inputPath << ": empty, too long or at an unusable rate\n";
         return false;
     }
+    // The length comes from the header; memory is taken only for samples the file can hold.
+    const auto bytesPerFrame =
+        std::max<juce::int64>(1, static_cast<juce::int64>(reader->numChannels) * (reader->bitsPerSample / 8));
+    if (reader->lengthInSamples > file.getSize() / bytesPerFrame)
+    {
+        err << "render-host: cannot read " << options.inputPath << ": the file is shorter than its header says\n";
+        return false;
+    }
     sampleRate = reader->sampleRate;
     const int channels = static_cast<int>(std::min<unsigned int>(reader->numChannels, 2));
     input.setSize(channels, static_cast<int>(reader->lengthInSamples));

@@ -1,5 +1,6 @@
 #pragma once
-// The single-producer single-consumer queue of the audio-to-GUI carriers (readerwriterqueue).
+// The single-producer single-consumer queue (readerwriterqueue) of every audio-thread carrier;
+// include it, never the library header, so every use sees the same annotations.
 // The queue orders its slots with fences, which ThreadSanitizer does not model; it carries
 // happens-before annotations for that case but enables them only where the compiler reports the
 // sanitizer through __has_feature, which GCC 12 lacks. They are enabled here for GCC as well.

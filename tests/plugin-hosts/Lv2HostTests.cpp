@@ -1,0 +1,85 @@
+// The built LV2 bundle loaded through lilv as an LV2 host loads it, with the default options.
+
+#include "HostedVoice.h"
+#include "Lv2Host.h"
+#include "PitchMeasure.h"
+#include "StderrCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int blockSize = 512;
+} // namespace
+
+TEST(Lv2Host, TunesAnOffKeyVoiceToTheNearestNoteDelayedByTheReportedLatency)
+{
+    Lv2Host host(VARNOK_LV2_PATH, VARNOK_LV2_URI, hosted::sampleRate, blockSize);
+    ASSERT_EQ(host.error(), "");
+    ASSERT_EQ(host.numAudioInputs(), 2u);
+    ASSERT_EQ(host.numAudioOutputs(), 2u);
+
+    const auto voice = hosted::offKeyVoice();
+    const auto outputs = host.render(voice);
+    const auto& left = outputs[0];
+    ASSERT_EQ(left.size(), voice.size());
+    EXPECT_TRUE(hosted::allFinite(left));
+    EXPECT_EQ(left, outputs[1]) << "the mono result goes to every output";
+
+    // Live is off by default, so the lookahead chain runs and reports its latency.
+    const float reported = host.reportedLatency();
+    ASSERT_GT(reported, 0.0f);
+    ASSERT_EQ(reported, std::floor(reported));
+    const auto latency = static_cast<std::size_t>(reported);
+
+    const auto inOnset = hosted::onsetOf(voice);
+    const auto outOnset = hosted::onsetOf(left);
+    ASSERT_TRUE(inOnset && outOnset) << "the output is silent";
+    const double shift = double(*outOnset) - double(*inOnset);
+    EXPECT_NEAR(shift, double(latency), double(hosted::samplesOf(0.001)));
+
+    const auto from = hosted::samplesOf(hosted::onsetSeconds + 0.5) + latency;
+    const auto to = hosted::samplesOf(hosted::onsetSeconds + hosted::noteSeconds - 0.1) + latency;
+    const auto note = hosted::steadyNote(left, from, to);
+    ASSERT_TRUE(note) << "no clear pitch in the output";
+    EXPECT_NEAR(*note, hosted::nearestNote, 0.05);
+
+    const double inLevel = testkit::rmsDb(voice, from - latency, to - from);
+    const double outLevel = testkit::rmsDb(left, from, to - from);
+    EXPECT_NEAR(outLevel, inLevel, 2.0);
+}
+
+TEST(Lv2Host, OutputDoesNotDependOnTheHostsBlockSize)
+{
+    const auto voice = hosted::offKeyVoice();
+    std::vector<std::vector<float>> results;
+    for (int size : {blockSize, 37})
+    {
+        Lv2Host host(VARNOK_LV2_PATH, VARNOK_LV2_URI, hosted::sampleRate, size);
+        ASSERT_EQ(host.error(), "") << size;
+        results.push_back(host.render(voice).at(0));
+    }
+    EXPECT_EQ(results[0], results[1]);
+}
+
+// The wrapper builds, prepares and destroys the plug-in on the host's thread while the framework
+// runs its own message thread; the framework's debug checks report what is done there unsafely.
+TEST(Lv2Host, LivesOnTheHostsThreadWithoutFrameworkAssertions)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "the framework checks its threading rules in debug builds only";
+#endif
+    StderrCapture log;
+    {
+        Lv2Host host(VARNOK_LV2_PATH, VARNOK_LV2_URI, hosted::sampleRate, blockSize);
+        ASSERT_EQ(host.error(), "");
+        auto voice = hosted::offKeyVoice();
+        voice.resize(hosted::samplesOf(1.0));
+        host.render(voice);
+    }
+    EXPECT_EQ(log.finish().find("JUCE Assertion failure"), std::string::npos);
+}
