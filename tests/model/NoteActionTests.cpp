@@ -99,6 +99,7 @@ TEST_F(NoteActionTest, TransposesInTheScaleKeepingTheFraction)
         bool inScale;
         Ends after;
         int highestLegalNote = 119;
+        int lowestLegalNote = 0;
     };
     const Case cases[] = {
         {{60.4f, 60.4f}, 1, true, {64.4f, 64.4f}},
@@ -110,14 +111,18 @@ TEST_F(NoteActionTest, TransposesInTheScaleKeepingTheFraction)
         // Past the slope's limits the ends stop at them.
         {{90.0f, 92.0f}, 12, false, {95.0f, 95.0f}},
         {{30.0f, 26.0f}, -5, false, {25.0f, 24.0f}},
-        // A walk that passes the highest legal note before enough allowed notes moves nothing.
+        // A walk that passes the highest or lowest legal note before enough allowed notes moves
+        // nothing.
         {{60.4f, 61.0f}, 2, true, {60.4f, 61.0f}, 70},
         {{60.4f, 61.0f}, 1, true, {64.4f, 65.0f}, 70},
+        {{60.4f, 61.0f}, -1, true, {60.4f, 61.0f}, 119, 55},
+        {{60.4f, 61.0f}, -1, true, {52.4f, 53.0f}, 119, 52},
     };
     auto settings = cAndE();
     for (const auto& entry : cases)
     {
         settings->highestLegalNote = entry.highestLegalNote;
+        settings->lowestLegalNote = entry.lowestLegalNote;
         setTargets(entry.before);
         const auto originals = Transpose::collectOriginals(graph->objects);
         const std::size_t entries = graph->getUndoStack().size();
