@@ -14,12 +14,6 @@ constexpr int stateExcluded = 1;
 constexpr int stateSnapUp = 2;
 constexpr int stateSnapDown = 3;
 
-struct NoteAndState
-{
-    int note;
-    int state;
-};
-
 // Ages count samples; at 48 kHz an int lasts about 12 hours, so they stop at the top instead of
 // wrapping to a negative age that would never pass the time test again.
 void age(std::optional<int>& samples) noexcept
@@ -59,50 +53,51 @@ std::optional<int> AutoTuner::getClosestLegalNote(float note) const
     if (std::isnan(note) || note < static_cast<float>(lo) || note > static_cast<float>(hi))
         return std::nullopt;
 
-    // Inside [lo, hi] both roundings are whole notes in that range. The loops count in 64 bits
-    // so a range ending at the int limits cannot overflow.
-    const auto up = static_cast<long long>(std::ceil(note));
-    const auto down = static_cast<long long>(std::floor(note));
+    // Inside [lo, hi] both roundings are whole notes in that range, taken from the truncation as
+    // ceil and floor would give them. The loops count in 64 bits so a range ending at the int
+    // limits cannot overflow.
+    const auto truncated = static_cast<long long>(note);
+    const long long up = truncated + (static_cast<float>(truncated) < note ? 1 : 0);
+    const long long down = truncated - (static_cast<float>(truncated) > note ? 1 : 0);
 
-    // The first note that is not excluded, searching from first towards last.
-    const auto firstNotExcluded = [&s](long long first, long long last, int direction) -> std::optional<NoteAndState>
-    {
-        for (long long n = first; direction > 0 ? n <= last : n >= last; n += direction)
-        {
-            const int state = s.getNoteState(static_cast<int>(n));
-            if (state != stateExcluded)
-                return NoteAndState{static_cast<int>(n), state};
-        }
+    // The first note that is not excluded upwards from up and downwards from down; a search that
+    // runs off the range ends past it.
+    long long upper = up;
+    int upperState = stateExcluded;
+    for (; upper <= hi; ++upper)
+        if ((upperState = s.getNoteState(static_cast<int>(upper))) != stateExcluded)
+            break;
+    long long lower = down;
+    int lowerState = stateExcluded;
+    for (; lower >= lo; --lower)
+        if ((lowerState = s.getNoteState(static_cast<int>(lower))) != stateExcluded)
+            break;
+    const bool hasUpper = upper <= hi;
+    const bool hasLower = lower >= lo;
+    if (! hasUpper && ! hasLower)
         return std::nullopt;
-    };
-    const std::optional<NoteAndState> upper = firstNotExcluded(up, hi, +1);
-    const std::optional<NoteAndState> lower = firstNotExcluded(down, lo, -1);
 
-    std::optional<NoteAndState> chosen;
-    if (lower && upper)
-        // A tie goes to the lower note.
-        chosen = note - static_cast<float>(lower->note) <= static_cast<float>(upper->note) - note ? lower : upper;
-    else
-        chosen = lower ? lower : upper;
-    if (! chosen)
-        return std::nullopt;
+    // A tie goes to the lower note.
+    const bool lowerChosen = hasLower && (! hasUpper || note - static_cast<float>(static_cast<int>(lower)) <=
+                                                            static_cast<float>(static_cast<int>(upper)) - note);
+    const int chosenState = lowerChosen ? lowerState : upperState;
 
     // Snapping searches from the input, not from the chosen note, and stops only at a legal one.
-    if (chosen->state == stateSnapUp)
+    if (chosenState == stateSnapUp)
     {
         for (long long n = up; n <= hi; ++n)
             if (s.getNoteState(static_cast<int>(n)) == stateLegal)
                 return static_cast<int>(n);
         return std::nullopt;
     }
-    if (chosen->state == stateSnapDown)
+    if (chosenState == stateSnapDown)
     {
         for (long long n = down; n >= lo; --n)
             if (s.getNoteState(static_cast<int>(n)) == stateLegal)
                 return static_cast<int>(n);
         return std::nullopt;
     }
-    return chosen->note;
+    return static_cast<int>(lowerChosen ? lower : upper);
 }
 
 std::optional<float> AutoTuner::getTargetNote(std::optional<float> inputNote)

@@ -1,5 +1,7 @@
 #include "BasicPitchCurveCorrector.h"
 
+#include "Rounding.h"
+
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -13,7 +15,7 @@ namespace
 // counts as 0, so a wild setting cannot make the conversion undefined.
 int secondsToSamples(float seconds, float sampleRate) noexcept
 {
-    const float samples = std::round(seconds * sampleRate);
+    const float samples = roundedHalfAway(seconds * sampleRate);
     if (! (samples == samples))
         return 0;
     if (samples >= 2147483648.0f)

@@ -1,6 +1,7 @@
 #include "BuiltinPitchDetectorPimpl.h"
 
 #include "CircularBuffer.h"
+#include "VectorClones.h"
 
 #include <algorithm>
 #include <cassert>
@@ -8,14 +9,6 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-
-// The hot loops are built for several instruction sets and picked when the program loads. The
-// sanitizers' runtimes are not ready that early, so their builds keep one plain version.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-#define VARNOK_VECTOR_CLONES
-#else
-#define VARNOK_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#endif
 
 namespace varnok_audio
 {
@@ -336,6 +329,20 @@ BuiltinPitchDetector::Pimpl::choosePitchEstimationCandidate(const std::vector<Pi
 
 void BuiltinPitchDetector::Pimpl::onSampleReceived() noexcept {}
 
+namespace
+{
+// The wrapping sum of fx(a[k] b[k]) for k below count, each term rounded as fixed() rounds it.
+// Wrapping sums do not depend on the order of their terms, so the loop may vectorise.
+VARNOK_VECTOR_CLONES int32_t sumOfProducts(const float* __restrict a, const float* __restrict b, int count,
+                                           float scale) noexcept
+{
+    uint32_t sum = 0;
+    for (int k = 0; k < count; ++k)
+        sum += static_cast<uint32_t>(static_cast<int32_t>((a[k] * b[k]) * scale));
+    return static_cast<int32_t>(sum);
+}
+} // namespace
+
 int BuiltinPitchDetector::Pimpl::analyseRange(std::vector<Analysis>& out, int lo, int hi) noexcept
 {
     const float* x = analysisPoint();
@@ -344,11 +351,9 @@ int BuiltinPitchDetector::Pimpl::analyseRange(std::vector<Analysis>& out, int lo
     for (int p = lo; p <= hi; ++p)
     {
         // Each longer lag adds two older samples to the energy of the previous one.
-        for (int k = p == lo ? 0 : 2 * p - 2; k < 2 * p; ++k)
-            energy = wrapAdd(energy, static_cast<int32_t>((x[k] * x[k]) * scale));
-        int32_t correlation = 0;
-        for (int j = 0; j < p; ++j)
-            correlation = wrapAdd(correlation, static_cast<int32_t>((x[j] * x[j + p]) * scale));
+        const int from = p == lo ? 0 : 2 * p - 2;
+        energy = wrapAdd(energy, sumOfProducts(x + from, x + from, 2 * p - from, scale));
+        const int32_t correlation = sumOfProducts(x, x + p, p, scale);
         out[static_cast<std::size_t>(p - lo)] = Analysis{energy, correlation, differenceOf(energy, correlation)};
     }
     return hi - lo + 1;

@@ -1,5 +1,7 @@
 #include "LiveSynthesizer.h"
 
+#include "Rounding.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,7 +12,7 @@ namespace
 {
 int64_t roundedLength(int length, float stretch) noexcept
 {
-    return static_cast<int64_t>(std::round(static_cast<float>(length) * stretch));
+    return static_cast<int64_t>(roundedHalfAway(static_cast<float>(length) * stretch));
 }
 
 // Largest stretch at or below the wanted one whose grain halves fit in maxHalf output samples:

@@ -18,7 +18,11 @@ public:
     const BufferView<float>& getView() const noexcept { return view; }
 
     // Holders call this for every new input sample so the segment keeps naming the same samples.
-    void incrementAge(unsigned long n) noexcept;
+    void incrementAge(unsigned long n) noexcept
+    {
+        firstSampleAge += static_cast<int>(n);
+        lastSampleAge += static_cast<int>(n);
+    }
 
     // A one-sample segment is never valid; allowFuture admits a newest age below 0.
     bool validRange(bool allowFuture) const noexcept;
@@ -28,6 +32,10 @@ public:
     void write(const BufferView<float>& output, int position, float stretch, bool secondHalf) const noexcept;
 
 private:
+    // write one sample at a time, for grains or ages beyond the 32-bit counts of the fast path;
+    // no ring comes near them, so this is never the common case.
+    void writeUnblocked(const BufferView<float>& output, int position, float stretch, bool secondHalf) const noexcept;
+
     BufferView<float> view;
     int firstSampleAge;
     int lastSampleAge;

@@ -2,14 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace varnok_audio
 {
-
-int roundHalfAway(float x) noexcept
-{
-    return static_cast<int>(std::round(x));
-}
 
 float periodToNote(float period, float sampleRate, float referenceFrequency) noexcept
 {
@@ -24,8 +20,75 @@ int noteToPeriod(float note, float sampleRate, float referenceFrequency) noexcep
     return std::max(1, roundHalfAway(period));
 }
 
+namespace
+{
+// The note of a segment length and the period of a note cost a logarithm and an exponential,
+// asked for on every sample while their arguments change about once a period: each keeps its last
+// answer. A NaN argument never matches, so it is always computed afresh.
+struct RememberedNote
+{
+    int length = 0;
+    float reference = std::numeric_limits<float>::quiet_NaN();
+    float note = 0.0f;
+
+    float of(int segmentLength, float sampleRate, float referenceFrequency) noexcept
+    {
+        if (segmentLength != length || referenceFrequency != reference)
+        {
+            length = segmentLength;
+            reference = referenceFrequency;
+            note = periodToNote(static_cast<float>(segmentLength), sampleRate, referenceFrequency);
+        }
+        return note;
+    }
+};
+
+struct RememberedPeriod
+{
+    float note = std::numeric_limits<float>::quiet_NaN();
+    float reference = std::numeric_limits<float>::quiet_NaN();
+    int period = 1;
+
+    int of(float outputNote, float sampleRate, float referenceFrequency) noexcept
+    {
+        if (outputNote != note || referenceFrequency != reference)
+        {
+            note = outputNote;
+            reference = referenceFrequency;
+            period = noteToPeriod(outputNote, sampleRate, referenceFrequency);
+        }
+        return period;
+    }
+};
+
+// The formant-shifted stretch length of a whole-sample length.
+struct RememberedShift
+{
+    int length = 0;
+    float shift = std::numeric_limits<float>::quiet_NaN();
+    float reference = std::numeric_limits<float>::quiet_NaN();
+    float shifted = 0.0f;
+
+    float of(int unshifted, float formantShift, float sampleRate, float referenceFrequency) noexcept
+    {
+        if (unshifted != length || formantShift != shift || referenceFrequency != reference)
+        {
+            length = unshifted;
+            shift = formantShift;
+            reference = referenceFrequency;
+            const float g = periodToNote(static_cast<float>(unshifted), sampleRate, referenceFrequency) + formantShift;
+            shifted = static_cast<float>(noteToPeriod(g, sampleRate, referenceFrequency));
+        }
+        return shifted;
+    }
+};
+} // namespace
+
 struct Tuner::Pimpl
 {
+    RememberedNote inputNote;
+    RememberedPeriod outputPeriod;
+    RememberedShift formantShifted;
     std::unique_ptr<PitchDetector> detector;
     std::optional<long long> lastPosition;
     std::shared_ptr<CircularBuffer<float>> input;
@@ -71,8 +134,7 @@ float Tuner::process(float sample, std::optional<long long> position)
 
     std::optional<float> inputNote;
     if (pair && pair->isVoiced())
-        inputNote = periodToNote(static_cast<float>(pair->getLeft().getLength()), sampleRate,
-                                 settings->getReferenceFrequency());
+        inputNote = pimpl->inputNote.of(pair->getLeft().getLength(), sampleRate, settings->getReferenceFrequency());
 
     const std::optional<float> target = getTargetNote(inputNote);
     TunerParams params = getTunerParams(inputNote, target, position);
@@ -97,7 +159,7 @@ int64_t Tuner::renderSegmentPair(const std::optional<SpeechSegmentPair>& pair, c
 
     int outputPeriod = length;
     if (params.outputNote && left.isVoiced())
-        outputPeriod = noteToPeriod(*params.outputNote, sampleRate, settings->getReferenceFrequency());
+        outputPeriod = pimpl->outputPeriod.of(*params.outputNote, sampleRate, settings->getReferenceFrequency());
 
     const auto p = static_cast<float>(outputPeriod);
     const float c = params.formantCorrection;
@@ -106,9 +168,7 @@ int64_t Tuner::renderSegmentPair(const std::optional<SpeechSegmentPair>& pair, c
     if (params.formantShift != 0.0f)
     {
         const int e = std::max(1, roundHalfAway(d));
-        const float g = periodToNote(static_cast<float>(e), sampleRate, settings->getReferenceFrequency())
-                        + params.formantShift;
-        d = static_cast<float>(noteToPeriod(g, sampleRate, settings->getReferenceFrequency()));
+        d = pimpl->formantShifted.of(e, params.formantShift, sampleRate, settings->getReferenceFrequency());
     }
 
     const float stretch = d / p;

@@ -5,6 +5,7 @@
 #include "BufferView.h"
 #include "PitchDetector.h"
 #include "ReferencePitch.h"
+#include "Rounding.h"
 #include "SpeechSegmentPair.h"
 #include "TunerParams.h"
 
@@ -78,7 +79,10 @@ private:
 };
 
 // Rounds to the nearest integer, halves away from zero.
-int roundHalfAway(float x) noexcept;
+inline int roundHalfAway(float x) noexcept
+{
+    return static_cast<int>(roundedHalfAway(x));
+}
 
 // MIDI note of a period in samples, against the reference frequency.
 float periodToNote(float period, float sampleRate, float referenceFrequency) noexcept;
