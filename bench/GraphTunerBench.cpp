@@ -4,6 +4,7 @@
 // for comparison. The note graph's 100 ms ticks run between stretches of audio on the same thread,
 // as the message thread would run them, and are not timed.
 
+#include "BenchPhrase.h"
 #include "GraphData.h"
 #include "GraphTuner.h"
 #include "GuiMessageClient.h"
@@ -28,23 +29,6 @@ constexpr float rate = 48000.0f;
 constexpr std::size_t samplesPerTick = 4800;
 // The recorded take that playback follows, in seconds of the phrase repeated.
 constexpr long long takeSeconds = 10;
-
-// One second of a phrase: a note with vibrato, a glide, a held note off the scale, with short gaps.
-std::vector<float> phrase()
-{
-    testkit::VoiceRecipe recipe;
-    recipe.sampleRate = rate;
-    recipe.seconds = 1.0;
-    const auto sung = testkit::vibrato(testkit::noteToHz(57.35), 35.0, 5.5);
-    const auto slide = testkit::glide(testkit::noteToHz(57.0), testkit::noteToHz(62.4), 0.4, 0.55);
-    recipe.pitch = [=](double t)
-    {
-        if (t < 0.05 || (t > 0.35 && t < 0.4) || t > 0.95)
-            return 0.0;
-        return t < 0.35 ? sung(t) : slide(t);
-    };
-    return testkit::generateVoice(recipe);
-}
 
 // The processor's graph chain with its note graph, waveform overview and pitch status server.
 struct GraphChain
@@ -107,7 +91,7 @@ void reportRealTimeFactor(benchmark::State& state, float sum)
 void GraphTunerAutomatic(benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
-    const auto input = phrase();
+    const auto input = benchPhrase(rate);
     GraphChain chain(false);
     long long second = 0;
     float sum = 0.0f;
@@ -120,7 +104,7 @@ void GraphTunerAutomatic(benchmark::State& state)
 void GraphTunerRecording(benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
-    const auto input = phrase();
+    const auto input = benchPhrase(rate);
     GraphChain chain(true);
     long long second = 0;
     float sum = 0.0f;
@@ -135,7 +119,7 @@ void GraphTunerRecording(benchmark::State& state)
 void GraphTunerFollowingRenderedNotes(benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
-    const auto input = phrase();
+    const auto input = benchPhrase(rate);
     GraphChain chain(true);
     for (long long second = 0; second < takeSeconds; ++second)
         chain.playOneSecond(input, static_cast<long long>(rate) * second, nullptr);

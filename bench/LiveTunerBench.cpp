@@ -8,6 +8,7 @@
 #include "LiveTuner.h"
 #include "VoiceGenerator.h"
 
+#include "BenchPhrase.h"
 #include "TunerBenchLoop.h"
 
 #include <benchmark/benchmark.h>
@@ -52,23 +53,6 @@ private:
     int minPeriod, maxPeriod;
 };
 
-// One second: a note with vibrato sung off the scale, a gap, a glide, a held note, a gap.
-std::vector<float> phrase(double rate)
-{
-    testkit::VoiceRecipe recipe;
-    recipe.sampleRate = rate;
-    recipe.seconds = 1.0;
-    const auto sung = testkit::vibrato(testkit::noteToHz(57.35), 35.0, 5.5);
-    const auto slide = testkit::glide(testkit::noteToHz(57.0), testkit::noteToHz(62.4), 0.4, 0.55);
-    recipe.pitch = [=](double t)
-    {
-        if (t < 0.05 || (t > 0.35 && t < 0.4) || t > 0.95)
-            return 0.0;
-        return t < 0.35 ? sung(t) : slide(t);
-    };
-    return testkit::generateVoice(recipe);
-}
-
 std::shared_ptr<ChainSettings> chainSettings()
 {
     auto settings = std::make_shared<ChainSettings>();
@@ -93,14 +77,14 @@ void LiveChain(benchmark::State& state)
 {
     const auto rate = static_cast<float>(state.range(0));
     const auto settings = chainSettings();
-    run(state, std::make_unique<varnok_audio::LivePitchDetector>(settings, rate), settings, phrase(rate));
+    run(state, std::make_unique<varnok_audio::LivePitchDetector>(settings, rate), settings, benchPhrase(rate));
 }
 
 void LiveTunerWithReplayedPeriods(benchmark::State& state)
 {
     const auto rate = static_cast<float>(state.range(0));
     const auto settings = chainSettings();
-    const auto input = phrase(rate);
+    const auto input = benchPhrase(rate);
     varnok_audio::LivePitchDetector detector(settings, rate);
     std::vector<std::optional<int>> periods;
     periods.reserve(input.size());

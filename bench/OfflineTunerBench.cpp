@@ -8,6 +8,7 @@
 #include "OfflineTuner.h"
 #include "VoiceGenerator.h"
 
+#include "BenchPhrase.h"
 #include "TunerBenchLoop.h"
 
 #include <benchmark/benchmark.h>
@@ -56,23 +57,6 @@ private:
     int latency, minPeriod, maxPeriod;
 };
 
-// One second of a phrase: a note with vibrato, a glide, a held note off the scale, with short gaps.
-testkit::VoiceRecipe phrase(double rate)
-{
-    testkit::VoiceRecipe recipe;
-    recipe.sampleRate = rate;
-    recipe.seconds = 1.0;
-    const auto sung = testkit::vibrato(testkit::noteToHz(57.35), 35.0, 5.5);
-    const auto slide = testkit::glide(testkit::noteToHz(57.0), testkit::noteToHz(62.4), 0.4, 0.55);
-    recipe.pitch = [=](double t)
-    {
-        if (t < 0.05 || (t > 0.35 && t < 0.4) || t > 0.95)
-            return 0.0;
-        return t < 0.35 ? sung(t) : slide(t);
-    };
-    return recipe;
-}
-
 std::vector<int> periodsOf(const testkit::VoiceRecipe& recipe)
 {
     std::vector<int> periods(static_cast<std::size_t>(recipe.seconds * recipe.sampleRate));
@@ -91,7 +75,7 @@ void runChain(benchmark::State& state, bool detect)
     settings->useMajorScale(0);
     settings->retuneSpeed = 0.01f;
     settings->transitionTime = 0.03f;
-    const auto recipe = phrase(rate);
+    const auto recipe = benchPhraseRecipe(rate);
     const auto input = testkit::generateVoice(recipe);
 
     std::unique_ptr<varnok_audio::PitchDetector> detector =
