@@ -12,8 +12,7 @@ GraphTuner::GraphTuner(std::shared_ptr<TunerOptions> tunerOptions,
     : WaveformReportingTuner(std::move(waveformClient), std::move(guiClient), tunerOptions, tunerOptions, sampleRate,
                              std::make_unique<varnok_audio::OfflinePitchDetector>(tunerOptions, sampleRate),
                              std::move(corrector), lowestNote, formantShiftRange().start),
-      options(std::move(tunerOptions)),
-      graphClient(std::move(client))
+      options(std::move(tunerOptions)), graphClient(std::move(client))
 {
 }
 
@@ -32,22 +31,25 @@ std::optional<float> GraphTuner::getTargetNote(std::optional<float> inputNote)
 varnok_audio::TunerParams GraphTuner::getTunerParams(std::optional<float> inputNote, std::optional<float> targetNote,
                                                      std::optional<long long> position)
 {
-    const bool graphical = options->graphicalMode.load();
-    const varnok_audio::TunerParams base =
-        graphical ? varnok_audio::AutoTuner::getTunerParams(inputNote, targetNote, position)
-                  : ScaleTransposingOfflineTuner::getTunerParams(inputNote, targetNote, position);
+    // Each mode returns the params it got as one whole value, which the compiler passes on as
+    // it stands.
+    if (! options->graphicalMode.load())
+    {
+        const varnok_audio::TunerParams params =
+            ScaleTransposingOfflineTuner::getTunerParams(inputNote, targetNote, position);
+        report(inputNote, params.outputNote, targetNote);
+        return params;
+    }
 
-    varnok_audio::TunerParams result = base;
-    if (graphical && position && graphClient)
-        result = followGraph(base, inputNote, targetNote, *position);
-
+    const varnok_audio::TunerParams base = varnok_audio::AutoTuner::getTunerParams(inputNote, targetNote, position);
+    const varnok_audio::TunerParams result =
+        position && graphClient ? followGraph(base, inputNote, targetNote, *position) : base;
     report(inputNote, result.outputNote, targetNote);
     return result;
 }
 
-varnok_audio::TunerParams GraphTuner::followGraph(const varnok_audio::TunerParams& base,
-                                                  std::optional<float> inputNote, std::optional<float> targetNote,
-                                                  long long position)
+varnok_audio::TunerParams GraphTuner::followGraph(const varnok_audio::TunerParams& base, std::optional<float> inputNote,
+                                                  std::optional<float> targetNote, long long position)
 {
     graphClient->applyUpdates();
 

@@ -12,3 +12,15 @@ struct GuiMessage
     // Chosen target note, truncated toward zero; empty when there is none.
     std::optional<int> targetNote;
 };
+
+// One status record for a sample; the output note is the one before the global pitch shift.
+inline GuiMessage makePitchReport(std::optional<float> inputNote, std::optional<float> outputNote,
+                                  std::optional<float> targetNote) noexcept
+{
+    GuiMessage message;
+    message.inputNote = inputNote;
+    message.outputNote = outputNote;
+    if (targetNote)
+        message.targetNote = static_cast<int>(*targetNote);
+    return message;
+}

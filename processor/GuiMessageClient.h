@@ -13,5 +13,10 @@ struct GuiMessageClient
     // Audio thread: one try, no wait, no allocation; a record that finds the queue full is lost.
     bool tryEnqueue(const GuiMessage& message) noexcept { return server->queue.try_enqueue(message); }
 
+    // Audio thread: tryEnqueue of makePitchReport. Out of line, so the tuner layers that call it
+    // per sample pass their notes through as they stand instead of building the record in place.
+    bool tryReport(std::optional<float> inputNote, std::optional<float> outputNote,
+                   std::optional<float> targetNote) noexcept;
+
     std::shared_ptr<GuiMessageServer> server;
 };

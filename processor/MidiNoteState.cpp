@@ -16,7 +16,7 @@ uint64_t ringSizeFor(int64_t maxDelay)
 } // namespace
 
 MidiNoteState::MidiNoteState(int64_t maxDelayIn)
-    : maxDelay(std::max<int64_t>(0, maxDelayIn)), ringSize(ringSizeFor(maxDelay)), ring(ringSize)
+    : maxDelay(std::max<int64_t>(0, maxDelayIn)), ringSize(ringSizeFor(maxDelay)), ring(ringSize, noNote)
 {
     heldNotes.reserve(maxHeldNotes);
 }
@@ -46,17 +46,6 @@ void MidiNoteState::handle(const juce::MidiMessage& message) noexcept
         if (controller == 120 || controller == 121 || controller == 123)
             heldNotes.clear();
     }
-}
-
-std::optional<int> MidiNoteState::next() noexcept
-{
-    const std::optional<int> newest = heldNotes.empty() ? std::nullopt : std::optional<int>(heldNotes.back());
-    if (maxDelay == 0)
-        return newest;
-    const uint64_t mask = ringSize - 1;
-    ring[writeCount & mask] = newest;
-    ++writeCount;
-    return ring[(writeCount - 1 - static_cast<uint64_t>(delay)) & mask];
 }
 
 void MidiNoteState::setDelay(int64_t samples) noexcept

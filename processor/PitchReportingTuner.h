@@ -6,20 +6,7 @@
 
 #include <memory>
 
-// One status record for a sample; the output note is the one before the global pitch shift.
-inline GuiMessage makePitchReport(std::optional<float> inputNote, std::optional<float> outputNote,
-                                  std::optional<float> targetNote) noexcept
-{
-    GuiMessage message;
-    message.inputNote = inputNote;
-    message.outputNote = outputNote;
-    if (targetNote)
-        message.targetNote = static_cast<int>(*targetNote);
-    return message;
-}
-
-template <typename WrappedTuner>
-class PitchReportingTuner : public WrappedTuner
+template <typename WrappedTuner> class PitchReportingTuner : public WrappedTuner
 {
 public:
     template <typename... Args>
@@ -42,7 +29,7 @@ protected:
                 std::optional<float> targetNote) noexcept
     {
         if (guiClient)
-            guiClient->tryEnqueue(makePitchReport(inputNote, outputNote, targetNote));
+            guiClient->tryReport(inputNote, outputNote, targetNote);
     }
 
     std::shared_ptr<GuiMessageClient> guiClient;

@@ -6,9 +6,14 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
-template <typename WrappedTuner>
-class ScaleTransposingTuner : public WrappedTuner
+// The walk of ScaleTransposingTuner::getTunerParams for a transposition of steps != 0 from the
+// rounded target note. Out of line: most samples transpose by 0 and pass their params through.
+varnok_audio::TunerParams transposeByScale(const ScaleTransposingTunerSettings& scaleSettings,
+                                           varnok_audio::TunerParams params, float roundedTarget, int steps) noexcept;
+
+template <typename WrappedTuner> class ScaleTransposingTuner : public WrappedTuner
 {
 public:
     template <typename... Args>
@@ -21,33 +26,13 @@ protected:
     varnok_audio::TunerParams getTunerParams(std::optional<float> inputNote, std::optional<float> targetNote,
                                              std::optional<long long> position) override
     {
-        varnok_audio::TunerParams params = WrappedTuner::getTunerParams(inputNote, targetNote, position);
+        const varnok_audio::TunerParams params = WrappedTuner::getTunerParams(inputNote, targetNote, position);
         if (! targetNote || ! params.outputNote)
             return params;
-
+        // A transposition of 0 moves the note by 0 semitones: params pass unchanged.
         const float rounded = std::round(*targetNote);
         const int steps = scaleSettings->getScaleTranspose(rounded);
-        int note = static_cast<int>(rounded);
-        if (steps != 0)
-        {
-            const int direction = steps > 0 ? 1 : -1;
-            const int lowest = scaleSettings->getLowestLegalNote();
-            const int highest = scaleSettings->getHighestLegalNote();
-            for (int counted = 0; counted < std::abs(steps);)
-            {
-                note += direction;
-                if (note < lowest || note > highest)
-                {
-                    // Walked off the range: resynthesise the segment at its own period.
-                    params.outputNote.reset();
-                    return params;
-                }
-                if (scaleSettings->getNoteState(note) == 0)
-                    ++counted;
-            }
-        }
-        *params.outputNote += static_cast<float>(note) - rounded;
-        return params;
+        return steps == 0 ? params : transposeByScale(*scaleSettings, params, rounded, steps);
     }
 
     std::shared_ptr<ScaleTransposingTunerSettings> scaleSettings;

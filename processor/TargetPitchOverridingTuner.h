@@ -5,8 +5,7 @@
 
 #include <optional>
 
-template <typename WrappedTuner>
-class TargetPitchOverridingTuner : public WrappedTuner
+template <typename WrappedTuner> class TargetPitchOverridingTuner : public WrappedTuner
 {
 public:
     using WrappedTuner::WrappedTuner;
@@ -19,9 +18,9 @@ protected:
     {
         // Always asked, so the hysteresis stays current while an override is active.
         const std::optional<float> automatic = WrappedTuner::getTargetNote(inputNote);
-        if (inputNote && targetPitchOverride)
-            return targetPitchOverride;
-        return automatic;
+        // One choice between whole values: the compiler copies the chosen one as it stands
+        // instead of rebuilding it from its parts.
+        return inputNote && targetPitchOverride ? targetPitchOverride : automatic;
     }
 
     void resetHook() override

@@ -35,15 +35,12 @@ VarnokTunerAudioProcessor::VarnokTunerAudioProcessor()
                                      .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                      .withOutput("Output", juce::AudioChannelSet::stereo(), true),
                                  productId),
-      guiState(std::make_shared<varnok_audio::GuiState>(0)),
-      tunerOptions(std::make_shared<TunerOptions>(this)),
+      guiState(std::make_shared<varnok_audio::GuiState>(0)), tunerOptions(std::make_shared<TunerOptions>(this)),
       graphData(std::make_shared<GraphData>(tunerOptions)),
-      graphDataClient(std::make_shared<GraphDataClient>(graphData)),
-      waveformData(std::make_shared<WaveformData>()),
+      graphDataClient(std::make_shared<GraphDataClient>(graphData)), waveformData(std::make_shared<WaveformData>()),
       waveformDataClient(std::make_shared<WaveformDataClient>(waveformData)),
       guiMessageServer(std::make_shared<GuiMessageServer>()),
-      guiMessageClient(std::make_shared<GuiMessageClient>(guiMessageServer)),
-      timing(std::make_shared<Timing>()),
+      guiMessageClient(std::make_shared<GuiMessageClient>(guiMessageServer)), timing(std::make_shared<Timing>()),
       scaleReceiver(tunerOptions),
       isLiveMode([options = tunerOptions.get()] { return options->live.property.getValue(); }),
       lastLiveMode(isLiveMode())
@@ -85,12 +82,13 @@ void VarnokTunerAudioProcessor::prepareToPlay(double sampleRate, int)
     realtimeTuner->initialize();
 
     graphTuner.reset();
-    graphTuner =
-        std::make_unique<GraphTuner>(tunerOptions, corrector, guiMessageClient, waveformDataClient, graphDataClient, rate);
+    graphTuner = std::make_unique<GraphTuner>(tunerOptions, corrector, guiMessageClient, waveformDataClient,
+                                              graphDataClient, rate);
     graphTuner->initialize();
 
     // The note graph renders on the message thread; it takes its own corrector there.
-    auto handOver = [weakGraph = std::weak_ptr<GraphData>(graphData), rate] {
+    auto handOver = [weakGraph = std::weak_ptr<GraphData>(graphData), rate]
+    {
         if (auto graph = weakGraph.lock())
             graph->setCorrector(std::make_unique<varnok_audio::BasicPitchCurveCorrector>(nullptr, rate), rate);
     };
@@ -182,8 +180,8 @@ void VarnokTunerAudioProcessor::processAudioBlock(juce::AudioBuffer<float>& buff
             transport.playing.store(playing);
             if ((playing || timeInSamples != 0) && ! reWireLinkLive.load())
             {
-                const auto seconds = static_cast<float>(timeInSamples - getLatencySamples() - n)
-                                     / static_cast<float>(preparedSampleRate);
+                const auto seconds = static_cast<float>(timeInSamples - getLatencySamples() - n) /
+                                     static_cast<float>(preparedSampleRate);
                 if (seconds != transport.positionSeconds.load())
                 {
                     transport.positionSeconds.store(seconds);
@@ -199,6 +197,12 @@ void VarnokTunerAudioProcessor::processAudioBlock(juce::AudioBuffer<float>& buff
         }
     }
 
+    // Channel pointers once per block; inputs at i are still read before outputs at i are written.
+    const float* const* inputs = buffer.getArrayOfReadPointers();
+    float* const* outputs = buffer.getArrayOfWritePointers();
+    const auto& liveSwitch = tunerOptions->live.property;
+    // The position of sample i; stepped in place rather than rebuilt for every sample.
+    std::optional<long long> position = firstPosition;
     auto event = midi.cbegin();
     const auto events = midi.cend();
     for (int i = 0; i < n; ++i)
@@ -209,7 +213,9 @@ void VarnokTunerAudioProcessor::processAudioBlock(juce::AudioBuffer<float>& buff
             if (metadata.samplePosition == i)
                 midiState->handle(metadata.getMessage());
         }
-        const std::optional<int> delayed = midiState->next();
+        const int delayed = midiState->nextNote();
+        const std::optional<float> targetOverride =
+            delayed == MidiNoteState::noNote ? std::nullopt : std::optional<float>(static_cast<float>(delayed));
 
         // A layout without inputs, or a non-finite sample from upstream, is taken as silence:
         // a NaN would stay in the rings and filters for good.
@@ -217,33 +223,32 @@ void VarnokTunerAudioProcessor::processAudioBlock(juce::AudioBuffer<float>& buff
         if (inputChannels > 0)
         {
             for (int c = 0; c < inputChannels; ++c)
-                mono += buffer.getSample(c, i);
+                mono += inputs[c][i];
             mono /= static_cast<float>(inputChannels);
             if (! std::isfinite(mono))
                 mono = 0.0f;
         }
 
-        const bool live = tunerOptions->live.property.getValue();
-        const std::optional<long long> position =
-            firstPosition ? std::optional<long long>(*firstPosition + i) : std::nullopt;
+        // Read for every sample: a switch in mid-block routes the rest of the block to the other
+        // tuner.
         float y = 0.0f;
-        if (live)
+        if (liveSwitch.getValue())
         {
-            realtimeTuner->targetPitchOverride =
-                delayed ? std::optional<float>(static_cast<float>(*delayed)) : std::nullopt;
+            realtimeTuner->targetPitchOverride = targetOverride;
             y = realtimeTuner->process(mono, position);
         }
         else
         {
-            graphTuner->targetPitchOverride =
-                delayed ? std::optional<float>(static_cast<float>(*delayed)) : std::nullopt;
+            graphTuner->targetPitchOverride = targetOverride;
             y = graphTuner->process(mono, position);
         }
         if (! std::isfinite(y))
             y = 0.0f;
 
         for (int c = 0; c < outputChannels; ++c)
-            buffer.setSample(c, i, y);
+            outputs[c][i] = y;
+        if (position)
+            ++*position;
     }
     for (int c = outputChannels; c < buffer.getNumChannels(); ++c)
         buffer.clear(c, 0, n);
