@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <optional>
 
 // One pitch status record, produced per processed sample by the pitch-reporting layer.
@@ -20,7 +21,8 @@ inline GuiMessage makePitchReport(std::optional<float> inputNote, std::optional<
     GuiMessage message;
     message.inputNote = inputNote;
     message.outputNote = outputNote;
-    if (targetNote)
+    // A target read from a damaged saved note can be NaN, which no int holds.
+    if (targetNote && std::abs(*targetNote) < 1.0e6f)
         message.targetNote = static_cast<int>(*targetNote);
     return message;
 }

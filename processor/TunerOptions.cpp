@@ -40,11 +40,20 @@ constexpr float spectralThreshold = 0.6f;
 std::optional<std::vector<char>> defaultOptions;
 juce::ReadWriteLock defaultOptionsLock;
 
+// A whole-number parameter's value as an int. A host can send NaN, which no int holds: it counts
+// as the fallback, the parameter's neutral value.
+int wholeNumber(float value, int fallback) noexcept
+{
+    if (std::isnan(value))
+        return fallback;
+    return static_cast<int>(juce::jlimit(-1.0e6f, 1.0e6f, value));
+}
+
 juce::String rootToText(float value, int)
 {
-    if (value == noOverride)
+    const int index = wholeNumber(value, static_cast<int>(noOverride));
+    if (index == static_cast<int>(noOverride))
         return "None";
-    const int index = static_cast<int>(value);
     return juce::isPositiveAndBelow(index, noteNames.size()) ? noteNames[index] : juce::String();
 }
 
@@ -55,9 +64,9 @@ float textToRoot(const juce::String& text)
 
 juce::String scaleToText(float value, int)
 {
-    if (value == noOverride)
+    const int index = wholeNumber(value, static_cast<int>(noOverride));
+    if (index == static_cast<int>(noOverride))
         return "None";
-    const int index = static_cast<int>(value);
     return juce::isPositiveAndBelow(index, static_cast<int>(scaleDefinitions.size()))
                ? scaleDefinitions[static_cast<size_t>(index)].name
                : juce::String();
@@ -239,11 +248,12 @@ int TunerOptions::getHighestLegalNote() const
 
 int TunerOptions::getNoteState(int note) const
 {
-    const float forcedRoot = rawValues.forcedScaleRoot->load();
-    const float forcedScale = rawValues.forcedScaleIndex->load();
-    if (forcedRoot != noOverride && forcedScale != noOverride)
+    const int none = static_cast<int>(noOverride);
+    const int forcedRoot = wholeNumber(rawValues.forcedScaleRoot->load(), none);
+    const int forcedScale = wholeNumber(rawValues.forcedScaleIndex->load(), none);
+    if (forcedRoot != none && forcedScale != none)
     {
-        const auto inScale = getScalePitchClasses(static_cast<int>(forcedScale), static_cast<int>(forcedRoot));
+        const auto inScale = getScalePitchClasses(forcedScale, forcedRoot);
         return inScale[static_cast<size_t>(positiveModulo12(note))] ? 0 : 1;
     }
 
@@ -269,7 +279,7 @@ float TunerOptions::getTimeTolerance() const
 
 int TunerOptions::getScaleTranspose(float) const
 {
-    return static_cast<int>(rawValues.pitchTranspose->load());
+    return wholeNumber(rawValues.pitchTranspose->load(), 0);
 }
 
 float TunerOptions::getPeriodicityThreshold() const

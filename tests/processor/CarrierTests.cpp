@@ -282,3 +282,19 @@ TEST(WaveformDataRecord, ACountTheBytesCannotHoldAllocatesNothing)
 }
 
 } // namespace
+
+TEST(GuiMessage, TargetIsTruncatedAndANonNumberTargetIsReportedAsNone)
+{
+    const struct
+    {
+        float target;
+        std::optional<int> reported;
+    } rows[] = {
+        {60.7f, 60},
+        {-0.5f, 0},
+        {std::numeric_limits<float>::quiet_NaN(), std::nullopt},
+        {std::numeric_limits<float>::infinity(), std::nullopt},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(makePitchReport(std::nullopt, 61.0f, row.target).targetNote, row.reported) << row.target;
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <functional>
 
 namespace
@@ -294,3 +296,18 @@ TEST(TunerOptions, HostsTheParametersOnAGivenProcessor)
 }
 
 } // namespace
+
+TEST(TunerOptions, AHostSendingNaNLeavesTheWholeNumberParametersUsable)
+{
+    // A host's automation is outside input: a NaN must not reach an integer conversion.
+    TunerOptions options(nullptr);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const char* id : {"pitchTranspose", "forcedScaleRoot", "forcedScaleIndex"})
+        options.parameters.getParameter(id)->setValueNotifyingHost(nan);
+
+    EXPECT_EQ(options.getScaleTranspose(60.0f), 0);
+    for (int note = 0; note < 120; ++note)
+        EXPECT_TRUE(juce::isPositiveAndBelow(options.getNoteState(note), 4)) << note;
+    for (const char* id : {"forcedScaleRoot", "forcedScaleIndex"})
+        EXPECT_NO_FATAL_FAILURE(options.parameters.getParameter(id)->getText(nan, 100));
+}
