@@ -47,24 +47,20 @@ int LiveTuner::latency() const
     return 0;
 }
 
-std::optional<SpeechSegmentPair> LiveTuner::getSegmentPairToSynth(std::optional<int> period, bool)
+const SpeechSegmentPair* LiveTuner::getSegmentPairToSynth(std::optional<int> period, bool)
 {
     // The synthesiser renders on every sample, so whether the hold expired does not matter.
-    if (pimpl->currentPair)
-        pimpl->currentPair->incrementAge(1);
+    std::optional<SpeechSegmentPair>& current = pimpl->currentPair;
+    if (current)
+        current->incrementAge(1);
 
     if (auto pair = pimpl->segmentSource->process(period))
-    {
-        pimpl->currentPair = std::move(pair);
-        return pimpl->currentPair;
-    }
+        current = std::move(pair);
+    else if (! period && pimpl->settings->getFormantShift() == 0.0f)
+        // Unvoiced with no formant shift: fall back to the unprocessed signal between pairs.
+        current.reset();
 
-    if (period || pimpl->settings->getFormantShift() != 0.0f)
-        return pimpl->currentPair;
-
-    // Unvoiced with no formant shift: fall back to the unprocessed signal between pairs.
-    pimpl->currentPair.reset();
-    return std::nullopt;
+    return current ? &*current : nullptr;
 }
 
 int64_t LiveTuner::processSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair, int outputPeriod,

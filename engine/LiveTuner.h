@@ -32,7 +32,7 @@ public:
 protected:
     void initialize(const BufferView<float>& input) override;
     int latency() const override;
-    std::optional<SpeechSegmentPair> getSegmentPairToSynth(std::optional<int> period, bool holdExpired) override;
+    const SpeechSegmentPair* getSegmentPairToSynth(std::optional<int> period, bool holdExpired) override;
     int64_t processSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair, int outputPeriod,
                                float stretch) override;
     int64_t processNoSegmentPair(const BufferView<float>& output) override;

@@ -11,14 +11,15 @@ namespace varnok_audio
 
 namespace
 {
-// A pair cut but not yet due, or the latest one used. Its ages are those of the sample it was
-// queued at; the queue adds the samples since then when it reads them, instead of ageing every
+// A pair cut but not yet due, or the latest one used. Its ages are those of the sample at
+// queuedAt; the queue adds the samples since then when it reads them, instead of ageing every
 // entry on every sample.
 struct QueuedPair
 {
     SpeechSegmentPair pair;
     // Set for an unvoiced pair: it is not skipped until a render has used it.
     bool mustRender = false;
+    // The sample it was queued at, or last handed out at.
     int64_t queuedAt = 0;
 };
 } // namespace
@@ -144,7 +145,7 @@ int64_t OfflineTuner::getMinOutputBufferSize() const
                                                          settings->getReferenceFrequency(), sampleRate);
 }
 
-std::optional<SpeechSegmentPair> OfflineTuner::getSegmentPairToSynth(std::optional<int> period, bool holdExpired)
+const SpeechSegmentPair* OfflineTuner::getSegmentPairToSynth(std::optional<int> period, bool holdExpired)
 {
     Pimpl& p = *pimpl;
     ++p.now;
@@ -171,13 +172,14 @@ std::optional<SpeechSegmentPair> OfflineTuner::getSegmentPairToSynth(std::option
         }
     }
     if (! result)
-        return std::nullopt;
+        return nullptr;
 
+    // Aged in place, so the pair handed out is the queued one and nothing is copied.
     p.dropOldest(*result);
-    const QueuedPair& due = p.at(0);
-    std::optional<SpeechSegmentPair> pair(due.pair);
-    pair->incrementAge(static_cast<unsigned long>(p.now - due.queuedAt));
-    return pair;
+    QueuedPair& due = p.at(0);
+    due.pair.incrementAge(static_cast<unsigned long>(p.now - due.queuedAt));
+    due.queuedAt = p.now;
+    return &due.pair;
 }
 
 int64_t OfflineTuner::processSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair,

@@ -130,7 +130,7 @@ float Tuner::process(float sample, std::optional<long long> position)
     pimpl->input->write(sample);
 
     const bool holdExpired = pimpl->hold == 0;
-    const std::optional<SpeechSegmentPair> pair = getSegmentPairToSynth(period, holdExpired);
+    const SpeechSegmentPair* const pair = getSegmentPairToSynth(period, holdExpired);
 
     std::optional<float> inputNote;
     if (pair && pair->isVoiced())
@@ -148,7 +148,7 @@ float Tuner::process(float sample, std::optional<long long> position)
     return pimpl->output->take();
 }
 
-int64_t Tuner::renderSegmentPair(const std::optional<SpeechSegmentPair>& pair, const TunerParams& params)
+int64_t Tuner::renderSegmentPair(const SpeechSegmentPair* pair, const TunerParams& params)
 {
     // A subclass that returned less than 1 would stall the cadence; render again next sample.
     if (! pair)

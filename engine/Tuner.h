@@ -55,7 +55,9 @@ protected:
     virtual void initialize(const BufferView<float>& input) = 0;
     virtual int latency() const = 0;
     virtual void processHook(float sample, std::optional<long long> position);
-    virtual std::optional<SpeechSegmentPair> getSegmentPairToSynth(std::optional<int> period, bool holdExpired) = 0;
+    // The pair to resynthesise now, or null. It stays the subclass's and need only live until the
+    // next call: handing out a copy would cost reference-count updates on every sample.
+    virtual const SpeechSegmentPair* getSegmentPairToSynth(std::optional<int> period, bool holdExpired) = 0;
     virtual std::optional<float> getTargetNote(std::optional<float> inputNote) = 0;
     virtual TunerParams getTunerParams(std::optional<float> inputNote, std::optional<float> targetNote,
                                        std::optional<long long> position) = 0;
@@ -72,7 +74,7 @@ protected:
     std::shared_ptr<Settings> settings;
 
 private:
-    int64_t renderSegmentPair(const std::optional<SpeechSegmentPair>& pair, const TunerParams& params);
+    int64_t renderSegmentPair(const SpeechSegmentPair* pair, const TunerParams& params);
 
     struct Pimpl;
     std::unique_ptr<Pimpl> pimpl;

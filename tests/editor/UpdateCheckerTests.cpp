@@ -8,6 +8,11 @@
 
 #include <juce_events/juce_events.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 
 using varnok_audio::UpdateChecker;
@@ -43,10 +48,10 @@ TEST(SoftwareVersion, ReadsNumbersAndOrdersByThem)
         bool newerThanCurrent;
     };
     const Case cases[] = {
-        {"1.0.12", 1, 0, 12, false},  {"1.0.13", 1, 0, 13, true},     {"1.1", 1, 1, 0, true},
-        {"2", 2, 0, 0, true},         {"1.0.9", 1, 0, 9, false},      {"1.0.12-beta", 1, 0, 12, false},
-        {"1.0.13-rc1", 1, 0, 13, true}, {"v2.0.0", 0, 0, 0, false},   {" 2.0", 2, 0, 0, true},
-        {"1..13", 1, 0, 13, true},    {"", 0, 0, 0, false},           {"1.0.99999999999", 1, 0, 2147483647, true},
+        {"1.0.12", 1, 0, 12, false},    {"1.0.13", 1, 0, 13, true}, {"1.1", 1, 1, 0, true},
+        {"2", 2, 0, 0, true},           {"1.0.9", 1, 0, 9, false},  {"1.0.12-beta", 1, 0, 12, false},
+        {"1.0.13-rc1", 1, 0, 13, true}, {"v2.0.0", 0, 0, 0, false}, {" 2.0", 2, 0, 0, true},
+        {"1..13", 1, 0, 13, true},      {"", 0, 0, 0, false},       {"1.0.99999999999", 1, 0, 2147483647, true},
     };
     for (const auto& c : cases)
     {
@@ -124,12 +129,18 @@ TEST(WebApiRequest, ErrorStatusIsReadAndAnHtmlBodyFailsToParse)
 
 TEST(WebApiRequest, RefusedConnectionFailsWithTheTransportMessage)
 {
-    int port = 0;
-    {
-        juce::StreamingSocket probe;
-        probe.createListener(0, "127.0.0.1");
-        port = probe.getBoundPort();
-    }
+    // A port bound but never listened on refuses connections, and stays ours for the test: a
+    // port merely freed could be taken meanwhile by a server of a test running in parallel.
+    const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int port = ntohs(address.sin_port);
+
     WebApiRequest request;
     request.baseUrl = juce::URL("http://127.0.0.1:" + juce::String(port) + "/");
     request.path = "products/x";
@@ -138,6 +149,7 @@ TEST(WebApiRequest, RefusedConnectionFailsWithTheTransportMessage)
     EXPECT_EQ(response.statusCode, 0);
     EXPECT_TRUE(response.body.isEmpty());
     EXPECT_TRUE(response.json.isVoid());
+    ::close(holder);
 }
 
 TEST(UpdateChecker, ServerRepliesGiveTheExpectedOutcome)
@@ -150,15 +162,21 @@ TEST(UpdateChecker, ServerRepliesGiveTheExpectedOutcome)
         const char* url;
     };
     const Case cases[] = {
-        {"newer", {200, productReply("\"latest-version\": \"1.0.13\", \"download-page\": \"https://dl.example/v\"")},
-         true, "https://dl.example/v"},
-        {"equal", {200, productReply("\"latest-version\": \"1.0.12\", \"download-page\": \"https://dl.example/v\"")},
-         false, ""},
+        {"newer",
+         {200, productReply("\"latest-version\": \"1.0.13\", \"download-page\": \"https://dl.example/v\"")},
+         true,
+         "https://dl.example/v"},
+        {"equal",
+         {200, productReply("\"latest-version\": \"1.0.12\", \"download-page\": \"https://dl.example/v\"")},
+         false,
+         ""},
         {"older", {200, productReply("\"latest-version\": \"1.0.9\"")}, false, ""},
         {"number", {200, productReply("\"latest-version\": 2")}, true, ""},
         {"no page", {200, productReply("\"latest-version\": \"3.0\"")}, true, ""},
-        {"page not https", {200, productReply("\"latest-version\": \"3.0\", \"download-page\": \"javascript:x\"")},
-         true, ""},
+        {"page not https",
+         {200, productReply("\"latest-version\": \"3.0\", \"download-page\": \"javascript:x\"")},
+         true,
+         ""},
         {"data is an array", {200, "{\"data\": [1, 2]}"}, false, ""},
         {"attributes missing", {200, "{\"data\": {}}"}, false, ""},
         {"malformed", {200, "{\"data\": "}, false, ""},
@@ -172,7 +190,8 @@ TEST(UpdateChecker, ServerRepliesGiveTheExpectedOutcome)
         ChangeCounter counter;
         checker->addChangeListener(&counter);
         checker->checkForUpdateAsync();
-        testkit::runMessageLoopUntil([&] { return server.requests() > 0 && counter.changes > 0; }, c.update ? 5000 : 500);
+        testkit::runMessageLoopUntil([&] { return server.requests() > 0 && counter.changes > 0; },
+                                     c.update ? 5000 : 500);
         EXPECT_EQ(checker->updateAvailable, c.update) << c.name;
         EXPECT_EQ(counter.changes, c.update ? 1 : 0) << c.name;
         EXPECT_EQ(checker->downloadUrl.toString(false), juce::String(c.url)) << c.name;

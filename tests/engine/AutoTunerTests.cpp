@@ -42,11 +42,12 @@ protected:
     void initialize(const BufferView<float>& view) override { input = view; }
     int latency() const override { return 0; }
 
-    std::optional<SpeechSegmentPair> getSegmentPairToSynth(std::optional<int> period, bool) override
+    const SpeechSegmentPair* getSegmentPairToSynth(std::optional<int> period, bool) override
     {
         const auto length = static_cast<unsigned long>(period.value_or(100));
-        return SpeechSegmentPair(SpeechSegment(input, 2 * length - 1, length, period.has_value()),
-                                 SpeechSegment(input, length - 1, 0, period.has_value()));
+        pair.emplace(SpeechSegment(input, 2 * length - 1, length, period.has_value()),
+                     SpeechSegment(input, length - 1, 0, period.has_value()));
+        return &*pair;
     }
 
     int64_t processSegmentPair(const BufferView<float>&, const SpeechSegmentPair&, int outputPeriod, float) override
@@ -62,6 +63,7 @@ protected:
 
 private:
     BufferView<float> input;
+    std::optional<SpeechSegmentPair> pair;
 };
 
 struct Fixture

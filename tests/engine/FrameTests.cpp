@@ -57,13 +57,13 @@ protected:
 
     void processHook(float, std::optional<long long>) override { ++samples; }
 
-    std::optional<SpeechSegmentPair> getSegmentPairToSynth(std::optional<int>, bool) override
+    const SpeechSegmentPair* getSegmentPairToSynth(std::optional<int>, bool) override
     {
         if (pairLength == 0)
-            return std::nullopt;
+            return nullptr;
         const auto l = static_cast<unsigned long>(pairLength);
-        return SpeechSegmentPair(SpeechSegment(input, 2 * l - 1, l, pairVoiced),
-                                 SpeechSegment(input, l - 1, 0, pairVoiced));
+        pair.emplace(SpeechSegment(input, 2 * l - 1, l, pairVoiced), SpeechSegment(input, l - 1, 0, pairVoiced));
+        return &*pair;
     }
 
     std::optional<float> getTargetNote(std::optional<float> inputNote) override
@@ -105,6 +105,7 @@ public:
 
 private:
     BufferView<float> input;
+    std::optional<SpeechSegmentPair> pair;
     int pairLength = 0;
     bool pairVoiced = true;
 };

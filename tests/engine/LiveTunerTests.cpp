@@ -49,12 +49,16 @@ public:
     long long pairsReturned = 0;
 
 protected:
-    std::optional<SpeechSegmentPair> getSegmentPairToSynth(std::optional<int> period, bool holdExpired) override
+    const SpeechSegmentPair* getSegmentPairToSynth(std::optional<int> period, bool holdExpired) override
     {
-        auto pair = LiveTuner::getSegmentPairToSynth(period, holdExpired);
+        const SpeechSegmentPair* pair = LiveTuner::getSegmentPairToSynth(period, holdExpired);
         if (pair)
+        {
             ++pairsReturned;
-        lastPair = pair;
+            lastPair = *pair;
+        }
+        else
+            lastPair.reset();
         return pair;
     }
 

@@ -310,10 +310,10 @@ TEST(OfflineTuner, PicksTheNewestDuePairButNeverSkipsAnUnusedUnvoicedOne)
                                 std::make_shared<BasicPitchCurveCorrector>(settings, 44100.0f), lowestNote,
                                 lowestFormantShift);
         tuner.initialize();
-        std::optional<SpeechSegmentPair> pair;
+        const SpeechSegmentPair* pair = nullptr;
         for (int call = 0; call <= c.call; ++call)
             pair = tuner.getSegmentPairToSynth(c.period, c.renders(call));
-        ASSERT_EQ(pair.has_value(), c.firstAge.has_value());
+        ASSERT_EQ(pair != nullptr, c.firstAge.has_value());
         if (pair)
         {
             EXPECT_EQ(pair->getFirstSampleAge(), *c.firstAge);

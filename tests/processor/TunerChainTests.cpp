@@ -34,10 +34,7 @@ public:
 protected:
     void initialize(const varnok_audio::BufferView<float>&) override {}
     int latency() const override { return 0; }
-    std::optional<varnok_audio::SpeechSegmentPair> getSegmentPairToSynth(std::optional<int>, bool) override
-    {
-        return std::nullopt;
-    }
+    const varnok_audio::SpeechSegmentPair* getSegmentPairToSynth(std::optional<int>, bool) override { return nullptr; }
     std::optional<float> getTargetNote(std::optional<float>) override { return nextTarget; }
     varnok_audio::TunerParams getTunerParams(std::optional<float>, std::optional<float>,
                                              std::optional<long long>) override
