@@ -3,17 +3,13 @@
 #include "GraphData.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace
 {
-int64_t lastFrameOf(const GraphObject& object) noexcept
-{
-    return static_cast<int64_t>(object.startFrame) + static_cast<int64_t>(object.frames.size()) - 1;
-}
-
 bool follows(const GraphObject& next, const GraphObject& previous) noexcept
 {
-    return static_cast<int64_t>(next.startFrame) == lastFrameOf(previous) + 1;
+    return static_cast<int64_t>(next.startFrame) == previous.getLastFrame() + 1;
 }
 
 // The anchor's target line, extended over any frame.
@@ -101,6 +97,8 @@ std::unique_ptr<GlueAction> createGlueAction(const std::shared_ptr<GraphData>& d
     GraphObjectList removed;
     GraphObjectList added;
     GraphObjectSelection selectionAfter;
+    // Every run has an anchor: it is the pressed note or the first run's start.
+    const std::optional<TargetLine> line = runs.empty() ? std::nullopt : std::optional<TargetLine>(*anchor);
     for (const auto& [first, last] : runs)
     {
         auto glued = std::make_shared<GraphObject>(*objects[first]);
@@ -111,9 +109,8 @@ std::unique_ptr<GlueAction> createGlueAction(const std::shared_ptr<GraphData>& d
             removed.push_back(objects[member]);
         }
 
-        const TargetLine line(*anchor);
-        glued->tuning.targetNote.start.setValue(line.at(glued->startFrame));
-        glued->tuning.targetNote.end.setValue(line.at(lastFrameOf(*glued)));
+        glued->tuning.targetNote.start.setValue(line->at(glued->startFrame));
+        glued->tuning.targetNote.end.setValue(line->at(glued->getLastFrame()));
 
         added.push_back(glued);
         selectionAfter.push_back(glued);
@@ -130,7 +127,7 @@ std::unique_ptr<SplitAction> createSplitAction(int frame, const NoteObjectBase* 
         return nullptr;
     const auto& object = pressed->object;
     const int64_t first = object->startFrame;
-    if (! (first < frame && frame < lastFrameOf(*object)))
+    if (! (first < frame && frame < object->getLastFrame()))
         return nullptr;
 
     auto [before, after] = splitGraphObject(object, frame);

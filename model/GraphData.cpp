@@ -17,11 +17,6 @@ constexpr float shortestSegmentSeconds = 0.005f;
 // Each segment's record needs at least its envelope's version and length.
 constexpr juce::int64 smallestSegmentRecord = 8;
 
-int64_t lastFrameOf(const GraphObject& object) noexcept
-{
-    return static_cast<int64_t>(object.startFrame) + static_cast<int64_t>(object.frames.size()) - 1;
-}
-
 bool sameTuningSettings(const GraphDataMessage& a, const GraphDataMessage& b) noexcept
 {
     // The transition time and the formant shift may change within one note.
@@ -111,7 +106,7 @@ std::size_t GraphData::firstEndingAtOrAfter(int64_t frame) const noexcept
 {
     const auto it =
         std::partition_point(objects.begin(), objects.end(),
-                             [frame](const std::shared_ptr<GraphObject>& o) { return lastFrameOf(*o) < frame; });
+                             [frame](const std::shared_ptr<GraphObject>& o) { return o->getLastFrame() < frame; });
     return static_cast<std::size_t>(it - objects.begin());
 }
 
@@ -127,7 +122,7 @@ std::shared_ptr<GraphObject> GraphData::segmentBefore(const GraphObject& object)
 {
     const int64_t frame = static_cast<int64_t>(object.startFrame) - 1;
     const std::size_t i = firstEndingAtOrAfter(frame);
-    if (i < objects.size() && objects[i].get() != &object && lastFrameOf(*objects[i]) == frame &&
+    if (i < objects.size() && objects[i].get() != &object && objects[i]->getLastFrame() == frame &&
         objects[i]->startFrame < object.startFrame)
         return objects[i];
     return nullptr;
@@ -141,7 +136,7 @@ void GraphData::addObject(const std::shared_ptr<GraphObject>& object)
         return;
 
     const int64_t first = object->startFrame;
-    const int64_t last = lastFrameOf(*object);
+    const int64_t last = object->getLastFrame();
     for (;;)
     {
         const std::size_t i = firstEndingAtOrAfter(first);
@@ -290,7 +285,7 @@ void GraphData::queueRendered(const GraphObject& object)
     // Only frames inside the tuner's window are kept, so only those are rendered.
     const int64_t start = object.startFrame;
     const int64_t from = std::max<int64_t>(start, pending.windowStart);
-    const int64_t to = std::min<int64_t>(lastFrameOf(object), static_cast<int64_t>(pending.windowEnd) - 1);
+    const int64_t to = std::min<int64_t>(object.getLastFrame(), static_cast<int64_t>(pending.windowEnd) - 1);
     for (int64_t frame = from; frame <= to; ++frame)
         pending.add(static_cast<int32_t>(frame), renderedFrame(object, static_cast<std::size_t>(frame - start)));
 }
@@ -298,7 +293,7 @@ void GraphData::queueRendered(const GraphObject& object)
 void GraphData::queueEmpty(const GraphObject& object)
 {
     const int64_t from = std::max<int64_t>(object.startFrame, pending.windowStart);
-    const int64_t to = std::min<int64_t>(lastFrameOf(object), static_cast<int64_t>(pending.windowEnd) - 1);
+    const int64_t to = std::min<int64_t>(object.getLastFrame(), static_cast<int64_t>(pending.windowEnd) - 1);
     for (int64_t frame = from; frame <= to; ++frame)
         pending.add(static_cast<int32_t>(frame), RenderedFrame{});
 }
@@ -384,7 +379,7 @@ void GraphData::renderFrom(const std::shared_ptr<GraphObject>& object)
         if (index > 0)
         {
             const GraphObject& before = *objects[static_cast<std::size_t>(index - 1)];
-            if (before.voiced && ! before.frames.empty() && lastFrameOf(before) + 1 == current->startFrame)
+            if (before.voiced && ! before.frames.empty() && before.getLastFrame() + 1 == current->startFrame)
                 initial = before.frames.back();
         }
         if (! firstPass && ! initial)
@@ -475,7 +470,7 @@ void GraphData::moveWindow(int32_t start)
     {
         if (object->startFrame >= pending.windowEnd)
             break;
-        if (lastFrameOf(*object) < pending.windowStart)
+        if (object->getLastFrame() < pending.windowStart)
             continue;
         queueRendered(*object);
     }

@@ -62,6 +62,12 @@ public:
     // returns them in their order. A count beyond the frames held takes them all.
     std::vector<PitchFrame> removeFrames(int count, bool fromEnd);
 
+    // startFrame + frames.size() - 1, in 64 bits so no frame count can overflow it.
+    std::int64_t getLastFrame() const noexcept
+    {
+        return static_cast<std::int64_t>(startFrame) + static_cast<std::int64_t>(frames.size()) - 1;
+    }
+
     // Set once the recording has examined the segment for joining with its predecessor.
     bool closed = false;
     std::int32_t startFrame;

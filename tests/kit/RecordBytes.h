@@ -58,4 +58,18 @@ inline Bytes join(std::initializer_list<Bytes> parts)
     return all;
 }
 
+// A 32-bit little-endian integer, as records store them.
+inline Bytes int32Bytes(std::int32_t value)
+{
+    const auto bits = static_cast<std::uint32_t>(value);
+    return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+            static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
+}
+
+// A record's envelope (version, body length) around a hand-made body.
+inline Bytes envelope(const Bytes& body, std::int32_t version = 0)
+{
+    return join({int32Bytes(version), int32Bytes(static_cast<std::int32_t>(body.size())), body});
+}
+
 } // namespace testkit

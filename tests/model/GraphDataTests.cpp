@@ -17,22 +17,12 @@ using graphtest::makeNote;
 using graphtest::makeUnvoiced;
 using graphtest::NoteSettings;
 using testkit::Bytes;
+using testkit::envelope;
+using testkit::int32Bytes;
 using testkit::join;
 
 namespace
 {
-
-Bytes int32Bytes(std::int32_t value)
-{
-    const auto bits = static_cast<std::uint32_t>(value);
-    return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-            static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
-}
-
-Bytes envelope(const Bytes& body, std::int32_t version = 0)
-{
-    return join({int32Bytes(version), int32Bytes(static_cast<std::int32_t>(body.size())), body});
-}
 
 // Adds its segment on perform, takes it out on undo.
 struct AddOne : Action<GraphData>

@@ -2,6 +2,7 @@
 // record, pinned by golden bytes and checked against truncated and lying records.
 
 #include "AllocationGuard.h"
+#include "ChangeListenerLog.h"
 #include "GraphObject.h"
 #include "MessageLoop.h"
 #include "RecordBytes.h"
@@ -17,23 +18,13 @@
 #include <vector>
 
 using testkit::Bytes;
+using testkit::envelope;
 using testkit::hex;
+using testkit::int32Bytes;
 using testkit::join;
 
 namespace
 {
-
-Bytes int32Bytes(std::int32_t value)
-{
-    const auto bits = static_cast<std::uint32_t>(value);
-    return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-            static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
-}
-
-Bytes envelope(const Bytes& body)
-{
-    return join({int32Bytes(0), int32Bytes(static_cast<std::int32_t>(body.size())), body});
-}
 
 // Pieces of the fixtures, written out from the record layouts.
 const Bytes newVibratoRecord = {0x00, 0x00, 0x00, 0x00, 0x1d, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00,
@@ -149,12 +140,6 @@ void expectSameSegment(const GraphObject& actual, const GraphObject& expected)
     EXPECT_EQ(actual.selected.getValue(), expected.selected.getValue());
     expectSameSlope(actual.formantShift, expected.formantShift);
 }
-
-struct CountingListener : juce::ChangeListener
-{
-    void changeListenerCallback(juce::ChangeBroadcaster*) override { ++calls; }
-    int calls = 0;
-};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The extractors: each reaches its own property inside a voiced segment and gives null for an
 // unvoiced or missing one.
 
+#include "ChangeListenerLog.h"
 #include "MessageLoop.h"
 #include "PropertyExtractors.h"
 
@@ -122,12 +123,6 @@ Object makeVoiced()
     const std::optional<Tuning> recorded(std::in_place, nullptr, 60.0f, 20.0f, 10.0f, 1.0f, 1.0f);
     return std::make_shared<GraphObject>(0, recorded, 0.0f);
 }
-
-struct CountingListener : juce::ChangeListener
-{
-    void changeListenerCallback(juce::ChangeBroadcaster*) override { ++calls; }
-    int calls = 0;
-};
 
 } // namespace
 
