@@ -40,12 +40,17 @@ void processBlocks(benchmark::State& state, bool live)
         benchmark::DoNotOptimize(buffer.getReadPointer(0)[0]);
         samples += blockSize;
     }
-    state.counters["realtime_x"] =
-        benchmark::Counter(static_cast<double>(samples) / rate, benchmark::Counter::kIsRate);
+    state.counters["realtime_x"] = benchmark::Counter(static_cast<double>(samples) / rate, benchmark::Counter::kIsRate);
 }
 
-void BM_ProcessBlockLive(benchmark::State& state) { processBlocks(state, true); }
-void BM_ProcessBlockGraph(benchmark::State& state) { processBlocks(state, false); }
+void BM_ProcessBlockLive(benchmark::State& state)
+{
+    processBlocks(state, true);
+}
+void BM_ProcessBlockGraph(benchmark::State& state)
+{
+    processBlocks(state, false);
+}
 } // namespace
 
 BENCHMARK(BM_ProcessBlockLive)->Unit(benchmark::kMicrosecond)->MinTime(2.0);

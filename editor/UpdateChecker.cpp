@@ -27,27 +27,31 @@ void UpdateChecker::checkForUpdateAsync()
 
     // The worker holds no reference to the checker; the completion finds it through a weak one.
     std::weak_ptr<UpdateChecker> weakSelf = weak_from_this();
-    worker = std::thread([weakSelf, id = productId, token = cancel] {
-        std::optional<juce::URL> url = check(id, token);
-        if (token->isCancelled())
-            return;
-        juce::MessageManager::callAsync([weakSelf, url = std::move(url)]() mutable {
-            auto self = weakSelf.lock();
-            if (self == nullptr)
+    worker = std::thread(
+        [weakSelf, id = productId, token = cancel]
+        {
+            std::optional<juce::URL> url = check(id, token);
+            if (token->isCancelled())
                 return;
-            if (url)
-            {
-                self->updateAvailable = true;
-                // Moved, not copied: copying an empty URL trips undefined behaviour in the framework.
-                self->downloadUrl = std::move(*url);
-                self->sendChangeMessage();
-            }
-            else
-            {
-                self->updateAvailable = false;
-            }
+            juce::MessageManager::callAsync(
+                [weakSelf, url = std::move(url)]() mutable
+                {
+                    auto self = weakSelf.lock();
+                    if (self == nullptr)
+                        return;
+                    if (url)
+                    {
+                        self->updateAvailable = true;
+                        // Moved, not copied: copying an empty URL trips undefined behaviour in the framework.
+                        self->downloadUrl = std::move(*url);
+                        self->sendChangeMessage();
+                    }
+                    else
+                    {
+                        self->updateAvailable = false;
+                    }
+                });
         });
-    });
 }
 
 std::optional<juce::URL> UpdateChecker::check(const juce::String& id, const std::shared_ptr<WebRequestCancel>& token)
@@ -74,8 +78,8 @@ std::optional<juce::URL> UpdateChecker::check(const juce::String& id, const std:
     // Only a plain https page is ever offered for opening in a browser.
     const juce::String page = attributes.getProperty("download-page", {}).toString().trim();
     const juce::URL pageUrl(page);
-    if (page.isEmpty() || pageUrl.getScheme() != "https" || pageUrl.getDomain().isEmpty()
-        || page.containsAnyOf(" \t\r\n\"'<>"))
+    if (page.isEmpty() || pageUrl.getScheme() != "https" || pageUrl.getDomain().isEmpty() ||
+        page.containsAnyOf(" \t\r\n\"'<>"))
         return juce::URL();
     return pageUrl;
 }

@@ -8,9 +8,8 @@ namespace
 struct BaseAddressSetting
 {
     std::mutex lock;
-    juce::String address = juce::String::fromUTF8(std::getenv("VARNOK_WEB_API_BASE_ADDRESS") != nullptr
-                                                       ? std::getenv("VARNOK_WEB_API_BASE_ADDRESS")
-                                                       : "");
+    juce::String address = juce::String::fromUTF8(
+        std::getenv("VARNOK_WEB_API_BASE_ADDRESS") != nullptr ? std::getenv("VARNOK_WEB_API_BASE_ADDRESS") : "");
 };
 
 BaseAddressSetting& baseAddressSetting()
@@ -121,10 +120,10 @@ WebApiResponse performWebApiRequest(WebApiRequest& request)
     } detachOnExit{request.cancel};
 
     const auto started = juce::Time::getMillisecondCounter();
-    auto timedOut = [&request, started] {
-        return juce::Time::getMillisecondCounter() - started > static_cast<juce::uint32>(request.totalTimeoutMs);
-    };
-    auto fail = [&response]() -> WebApiResponse {
+    auto timedOut = [&request, started]
+    { return juce::Time::getMillisecondCounter() - started > static_cast<juce::uint32>(request.totalTimeoutMs); };
+    auto fail = [&response]() -> WebApiResponse
+    {
         response.result = juce::Result::fail(transportFailure);
         return response;
     };

@@ -10,8 +10,7 @@
 namespace varnok_audio
 {
 
-template <typename T>
-class BufferView
+template <typename T> class BufferView
 {
 public:
     BufferView() = default;

@@ -16,8 +16,7 @@ inline uint64_t nextPowerOfTwo(uint64_t n) noexcept
     return size;
 }
 
-template <typename T>
-class CircularBuffer
+template <typename T> class CircularBuffer
 {
 public:
     // size must be a power of two; all elements start at zero.

@@ -95,17 +95,15 @@ VARNOK_VECTOR_CLONES bool prepareGrainBlock(GrainBlock& block, int32_t first, in
 
 SpeechSegment::SpeechSegment(BufferView<float> view, unsigned long firstSampleAge, unsigned long lastSampleAge,
                              bool voiced)
-    : view(std::move(view)),
-      firstSampleAge(static_cast<int>(firstSampleAge)),
-      lastSampleAge(static_cast<int>(lastSampleAge)),
-      voiced(voiced)
+    : view(std::move(view)), firstSampleAge(static_cast<int>(firstSampleAge)),
+      lastSampleAge(static_cast<int>(lastSampleAge)), voiced(voiced)
 {
 }
 
 bool SpeechSegment::validRange(bool allowFuture) const noexcept
 {
-    return firstSampleAge > lastSampleAge && firstSampleAge < static_cast<int>(view.length())
-           && (allowFuture || lastSampleAge >= 0);
+    return firstSampleAge > lastSampleAge && firstSampleAge < static_cast<int>(view.length()) &&
+           (allowFuture || lastSampleAge >= 0);
 }
 
 void SpeechSegment::write(const BufferView<float>& output, int position, float stretch, bool secondHalf) const noexcept

@@ -62,8 +62,8 @@ protected:
     virtual TunerParams getTunerParams(std::optional<float> inputNote, std::optional<float> targetNote,
                                        std::optional<long long> position) = 0;
     // Both return the samples until the next render, at least 1.
-    virtual int64_t processSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair,
-                                       int outputPeriod, float stretch) = 0;
+    virtual int64_t processSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair, int outputPeriod,
+                                       float stretch) = 0;
     virtual int64_t processNoSegmentPair(const BufferView<float>& output) = 0;
     virtual void resetHook() = 0;
     virtual int64_t getMinInputBufferSize() const = 0;

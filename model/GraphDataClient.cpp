@@ -24,10 +24,8 @@ private:
 };
 
 GraphDataClient::GraphDataClient(std::shared_ptr<GraphData> data)
-    : entries(static_cast<std::size_t>(graphWindowFrames)),
-      blocks(static_cast<std::size_t>(numBlocks)),
-      graphData(std::move(data)),
-      releaser(std::make_unique<Releaser>(*this))
+    : entries(static_cast<std::size_t>(graphWindowFrames)), blocks(static_cast<std::size_t>(numBlocks)),
+      graphData(std::move(data)), releaser(std::make_unique<Releaser>(*this))
 {
 }
 

@@ -31,7 +31,10 @@ public:
     // The entry of a frame inside the window, else null.
     const RenderedFrame* frameAt(int64_t frame) const noexcept;
 
-    bool contains(int64_t frame) const noexcept { return frame >= windowStart && frame < windowStart + graphWindowFrames; }
+    bool contains(int64_t frame) const noexcept
+    {
+        return frame >= windowStart && frame < windowStart + graphWindowFrames;
+    }
     int32_t getWindowStart() const noexcept { return windowStart; }
     bool isWindowPlaced() const noexcept { return windowPlaced; }
 

@@ -15,8 +15,7 @@
 #include "WaveformReportingTuner.h"
 
 // The decorated lookahead tuner, base of the graph path.
-using OfflineTuner =
-    PitchReportingTuner<TargetPitchOverridingTuner<ScaleTransposingTuner<varnok_audio::OfflineTuner>>>;
+using OfflineTuner = PitchReportingTuner<TargetPitchOverridingTuner<ScaleTransposingTuner<varnok_audio::OfflineTuner>>>;
 
 class GraphTuner : public WaveformReportingTuner<OfflineTuner>
 {

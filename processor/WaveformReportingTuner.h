@@ -14,8 +14,7 @@ inline int64_t frameOfPosition(long long position, float sampleRate) noexcept
     return static_cast<int64_t>(std::floor(static_cast<double>(position) / static_cast<double>(sampleRate) * 500.0));
 }
 
-template <typename WrappedTuner>
-class WaveformReportingTuner : public WrappedTuner
+template <typename WrappedTuner> class WaveformReportingTuner : public WrappedTuner
 {
 public:
     static constexpr int framesPerBlock = 50;
@@ -38,8 +37,7 @@ protected:
             if (frame % framesPerBlock == 0)
             {
                 if (blockFrame && waveformClient && blockMin)
-                    waveformClient->tryEnqueue(
-                        WaveformInfo(static_cast<int32_t>(*blockFrame), *blockMin, *blockMax));
+                    waveformClient->tryEnqueue(WaveformInfo(static_cast<int32_t>(*blockFrame), *blockMin, *blockMax));
                 blockFrame = frame;
                 blockMin.reset();
                 blockMax.reset();

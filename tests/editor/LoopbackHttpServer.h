@@ -69,10 +69,9 @@ private:
             }
             ++requestCount;
 
-            const juce::String head = "HTTP/1.1 " + juce::String(reply.status) + " Status\r\nContent-Type: "
-                                      + reply.contentType + "\r\nContent-Length: "
-                                      + juce::String(reply.body.getNumBytesAsUTF8())
-                                      + "\r\nConnection: close\r\n\r\n";
+            const juce::String head =
+                "HTTP/1.1 " + juce::String(reply.status) + " Status\r\nContent-Type: " + reply.contentType +
+                "\r\nContent-Length: " + juce::String(reply.body.getNumBytesAsUTF8()) + "\r\nConnection: close\r\n\r\n";
             client->write(head.toRawUTF8(), static_cast<int>(head.getNumBytesAsUTF8()));
             for (int waited = 0; waited < reply.stallMs && ! stopping; waited += 10)
                 juce::Thread::sleep(10);

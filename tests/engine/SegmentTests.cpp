@@ -117,7 +117,7 @@ TEST(SpeechSegment, ValidRangeTable)
         bool allowFuture, valid;
     };
     const Case cases[] = {
-        {5, 2, false, true},   {5, 5, false, false}, // one sample is never valid
+        {5, 2, false, true},   {5, 5, false, false},  // one sample is never valid
         {15, 0, false, true},  {16, 3, false, false}, // oldest must lie inside the view
         {3, -1, false, false}, {3, -1, true, true},
     };

@@ -39,8 +39,14 @@ thread_local std::size_t deallocationCount = 0;
 // operators are left out of its builds (which run only the threaded tests); the guard then
 // counts nothing.
 #if ! defined(__SANITIZE_THREAD__)
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size)
+{
+    return allocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return allocate(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
     try
@@ -52,33 +58,75 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept
         return nullptr;
     }
 }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void* operator new(std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
-void operator delete(void* p) noexcept { release(p); }
-void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, std::size_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t) noexcept { release(p); }
-void operator delete(void* p, std::align_val_t) noexcept { release(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+void* operator new(std::size_t size, std::align_val_t a)
+{
+    return allocateAligned(size, a);
+}
+void* operator new[](std::size_t size, std::align_val_t a)
+{
+    return allocateAligned(size, a);
+}
+void operator delete(void* p) noexcept
+{
+    release(p);
+}
+void operator delete[](void* p) noexcept
+{
+    release(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    release(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    release(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    release(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+{
+    release(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
+{
+    release(p);
+}
 #endif
 
 namespace testkit
 {
 
-std::size_t threadAllocationCount() { return allocationCount; }
-std::size_t threadDeallocationCount() { return deallocationCount; }
-
-AllocationGuard::AllocationGuard()
-    : allocationsAtStart(allocationCount), deallocationsAtStart(deallocationCount)
+std::size_t threadAllocationCount()
 {
+    return allocationCount;
 }
+std::size_t threadDeallocationCount()
+{
+    return deallocationCount;
+}
+
+AllocationGuard::AllocationGuard() : allocationsAtStart(allocationCount), deallocationsAtStart(deallocationCount) {}
 
 AllocationGuard::~AllocationGuard() = default;
 
-std::size_t AllocationGuard::allocations() const { return allocationCount - allocationsAtStart; }
-std::size_t AllocationGuard::deallocations() const { return deallocationCount - deallocationsAtStart; }
+std::size_t AllocationGuard::allocations() const
+{
+    return allocationCount - allocationsAtStart;
+}
+std::size_t AllocationGuard::deallocations() const
+{
+    return deallocationCount - deallocationsAtStart;
+}
 
 } // namespace testkit

@@ -9,8 +9,7 @@
 namespace testkit
 {
 
-struct FakeTunerSettings : public ScaleTransposingTunerSettings,
-                           public varnok_audio::BasicPitchCurveCorrector::Settings
+struct FakeTunerSettings : public ScaleTransposingTunerSettings, public varnok_audio::BasicPitchCurveCorrector::Settings
 {
     float referenceFrequency = 440.0f;
     float pitchShift = 0.0f;

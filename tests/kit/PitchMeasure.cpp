@@ -20,7 +20,8 @@ std::optional<double> measurePitch(const std::vector<float>& signal, double samp
     const std::size_t n = length - maxLag - 1;
     const float* x = signal.data() + start;
 
-    auto correlation = [&](std::size_t lag) {
+    auto correlation = [&](std::size_t lag)
+    {
         double xy = 0, xx = 0, yy = 0;
         for (std::size_t i = 0; i < n; ++i)
         {

@@ -71,8 +71,14 @@ std::vector<float> generateVoice(const VoiceRecipe& recipe)
     return out;
 }
 
-double noteToHz(double note, double reference) { return reference * std::pow(2.0, (note - 69.0) / 12.0); }
-double hzToNote(double hz, double reference) { return 69.0 + 12.0 * std::log2(hz / reference); }
+double noteToHz(double note, double reference)
+{
+    return reference * std::pow(2.0, (note - 69.0) / 12.0);
+}
+double hzToNote(double hz, double reference)
+{
+    return 69.0 + 12.0 * std::log2(hz / reference);
+}
 
 std::function<double(double)> steadyPitch(double hz)
 {
@@ -81,7 +87,8 @@ std::function<double(double)> steadyPitch(double hz)
 
 std::function<double(double)> glide(double fromHz, double toHz, double startSeconds, double endSeconds)
 {
-    return [=](double t) {
+    return [=](double t)
+    {
         if (t <= startSeconds)
             return fromHz;
         if (t >= endSeconds)

@@ -29,10 +29,7 @@ void sendBatch(GraphData& graph, std::vector<FrameUpdate> frames, bool fullRefre
 
 struct ClientFixture : ::testing::Test
 {
-    ClientFixture()
-    {
-        graph->stopTimer();
-    }
+    ClientFixture() { graph->stopTimer(); }
     std::shared_ptr<TunerOptions> options = std::make_shared<TunerOptions>(nullptr);
     std::shared_ptr<GraphData> graph = std::make_shared<GraphData>(options);
     GraphDataClient client{graph};
@@ -96,7 +93,9 @@ TEST_F(ClientFixture, NearestVoicedFrameSearchesOutwardsLeftFirst)
 {
     RenderedFrame unvoiced;
     unvoiced.pitchFrame = PitchFrame{};
-    sendBatch(*graph, {{1000, unvoiced}, {1001, voicedFrame(60.0f, 3.0f)}, {995, voicedFrame(60.0f, -2.0f)},
+    sendBatch(*graph, {{1000, unvoiced},
+                       {1001, voicedFrame(60.0f, 3.0f)},
+                       {995, voicedFrame(60.0f, -2.0f)},
                        {1200, voicedFrame(60.0f, 7.0f)}});
     client.applyUpdates();
     ASSERT_NE(client.nearestVoicedFrame(1000), nullptr);
@@ -138,24 +137,26 @@ TEST(GraphDataClientThreaded, ReportedFramesAllReachTheRecording)
     auto client = std::make_shared<GraphDataClient>(graph);
     constexpr int32_t frames = 2000; // four seconds of audio, reported faster than real time
     std::atomic<bool> done{false};
-    std::thread audio([&] {
-        for (int32_t f = 0; f < frames; ++f)
+    std::thread audio(
+        [&]
         {
-            client->applyUpdates();
-            GraphDataMessage m;
-            m.kind = GraphDataMessage::detectedFrame;
-            m.frame = f;
-            m.pitch = 57.2f;
-            m.correctedPitch = 57.0f;
-            m.targetNote = 57.0f;
-            m.correctionAmount = 1.0f;
-            while (! graph->inboundQueue.try_enqueue(m))
-                std::this_thread::yield();
-            if (f % 50 == 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        done = true;
-    });
+            for (int32_t f = 0; f < frames; ++f)
+            {
+                client->applyUpdates();
+                GraphDataMessage m;
+                m.kind = GraphDataMessage::detectedFrame;
+                m.frame = f;
+                m.pitch = 57.2f;
+                m.correctedPitch = 57.0f;
+                m.targetNote = 57.0f;
+                m.correctionAmount = 1.0f;
+                while (! graph->inboundQueue.try_enqueue(m))
+                    std::this_thread::yield();
+                if (f % 50 == 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            done = true;
+        });
     testkit::runMessageLoopUntil([&] { return done.load() && graph->getLatestFrame() == frames - 1; }, 20000);
     audio.join();
     EXPECT_EQ(graph->getLatestFrame(), frames - 1);

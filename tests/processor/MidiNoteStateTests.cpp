@@ -10,8 +10,14 @@ juce::MidiMessage on(int note, int velocity = 100, int channel = 1)
 {
     return juce::MidiMessage::noteOn(channel, note, static_cast<juce::uint8>(velocity));
 }
-juce::MidiMessage off(int note, int channel = 1) { return juce::MidiMessage::noteOff(channel, note); }
-juce::MidiMessage cc(int controller, int channel = 1) { return juce::MidiMessage::controllerEvent(channel, controller, 0); }
+juce::MidiMessage off(int note, int channel = 1)
+{
+    return juce::MidiMessage::noteOff(channel, note);
+}
+juce::MidiMessage cc(int controller, int channel = 1)
+{
+    return juce::MidiMessage::controllerEvent(channel, controller, 0);
+}
 } // namespace
 
 TEST(MidiNoteState, HeldNotesFollowTheMessageTable)

@@ -45,7 +45,8 @@ TEST(ProcessorStress, OutputStaysFiniteAndBoundedAndTheTunersRelock)
         bool settled = false;
         while (at < n)
         {
-            const int count = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(blockSize(random)), n - at));
+            const int count =
+                static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(blockSize(random)), n - at));
             buffer.setSize(2, count, false, false, true);
             for (int i = 0; i < count; ++i)
                 for (int c = 0; c < 2; ++c)

@@ -45,7 +45,8 @@ Rendered render(VarnokTunerAudioProcessor& p, const std::vector<float>& input, i
     juce::AudioBuffer<float> buffer(2, blockSize);
     for (std::size_t start = 0; start < input.size(); start += static_cast<std::size_t>(blockSize))
     {
-        const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(blockSize), input.size() - start));
+        const int n =
+            static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(blockSize), input.size() - start));
         buffer.setSize(2, n, false, false, true);
         for (int i = 0; i < n; ++i)
         {
@@ -231,8 +232,8 @@ TEST(Processor, FreshStateRoundTripsWithNoAlert)
     for (int chunk = 0; chunk < 4; ++chunk)
     {
         ASSERT_LE(offset + 4, state.getSize());
-        const auto length =
-            static_cast<std::size_t>(juce::ByteOrder::littleEndianInt(static_cast<const char*>(state.getData()) + offset));
+        const auto length = static_cast<std::size_t>(
+            juce::ByteOrder::littleEndianInt(static_cast<const char*>(state.getData()) + offset));
         const auto bodyLength = static_cast<std::size_t>(
             juce::ByteOrder::littleEndianInt(static_cast<const char*>(state.getData()) + offset + 8));
         EXPECT_EQ(length, 8 + bodyLength) << chunk;
@@ -252,9 +253,8 @@ TEST(Processor, BrokenStateBlocksRaiseTheAlertForTheirChunk)
     juce::MemoryBlock good;
     source.getStateInformation(good);
     const auto* bytes = static_cast<const char*>(good.getData());
-    const auto len = [&](std::size_t at) {
-        return static_cast<std::size_t>(juce::ByteOrder::littleEndianInt(bytes + at));
-    };
+    const auto len = [&](std::size_t at)
+    { return static_cast<std::size_t>(juce::ByteOrder::littleEndianInt(bytes + at)); };
     const std::size_t settingsAt = 4 + len(0);
     const std::size_t graphAt = settingsAt + 4 + len(settingsAt);
 
@@ -267,7 +267,8 @@ TEST(Processor, BrokenStateBlocksRaiseTheAlertForTheirChunk)
     };
     std::vector<Case> cases;
     cases.push_back({"empty block", juce::MemoryBlock(), "Error loading GUI State", "An unknown Error occurred."});
-    cases.push_back({"three bytes", juce::MemoryBlock(bytes, 3), "Error loading GUI State", "An unknown Error occurred."});
+    cases.push_back(
+        {"three bytes", juce::MemoryBlock(bytes, 3), "Error loading GUI State", "An unknown Error occurred."});
     {
         juce::MemoryBlock newer(good);
         // The settings record's version field sits right after its length prefix.

@@ -1,13 +1,13 @@
 #include "FakeSettings.h"
 #include "GraphData.h"
 #include "GraphTuner.h"
-#include "PropertyRanges.h"
-#include "VoiceGenerator.h"
 #include "GuiMessageServer.h"
 #include "PitchReportingTuner.h"
+#include "PropertyRanges.h"
 #include "ScaleTransposingTuner.h"
 #include "ScriptedPitchDetector.h"
 #include "TargetPitchOverridingTuner.h"
+#include "VoiceGenerator.h"
 #include "WaveformData.h"
 #include "WaveformReportingTuner.h"
 
@@ -53,14 +53,13 @@ protected:
 };
 
 // Opens a layer's protected operations to the test.
-template <typename Layer>
-struct Exposed : Layer
+template <typename Layer> struct Exposed : Layer
 {
-    using Layer::Layer;
     using Layer::getTargetNote;
     using Layer::getTunerParams;
-    using Layer::resetHook;
+    using Layer::Layer;
     using Layer::processHook;
+    using Layer::resetHook;
 };
 
 using Transposer = Exposed<ScaleTransposingTuner<FixedTuner>>;
@@ -207,10 +206,9 @@ TEST(GraphTuner, OutsideGraphicalModeItIsTheDecoratedOfflineTunerAndSendsNothing
 
     GraphTuner graphTuner(options, std::make_shared<varnok_audio::BasicPitchCurveCorrector>(options, rate), nullptr,
                           nullptr, client, rate);
-    OfflineTuner offline(nullptr, options, options, rate,
-                         std::make_unique<varnok_audio::OfflinePitchDetector>(options, rate),
-                         std::make_shared<varnok_audio::BasicPitchCurveCorrector>(options, rate), 24.0f,
-                         formantShiftRange().start);
+    OfflineTuner offline(
+        nullptr, options, options, rate, std::make_unique<varnok_audio::OfflinePitchDetector>(options, rate),
+        std::make_shared<varnok_audio::BasicPitchCurveCorrector>(options, rate), 24.0f, formantShiftRange().start);
     graphTuner.initialize();
     offline.initialize();
 

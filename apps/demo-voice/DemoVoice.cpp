@@ -52,7 +52,8 @@ int main(int argc, char* argv[])
     }
     constexpr double rate = 48000.0;
     // C3 D3 E3 G3 E3 C3, each 30 to 45 cents off.
-    const std::vector<SungNote> melody = {{48.35, 0.9}, {49.6, 0.7}, {52.4, 0.8}, {54.62, 1.0}, {52.3, 0.7}, {47.6, 1.2}};
+    const std::vector<SungNote> melody = {{48.35, 0.9}, {49.6, 0.7}, {52.4, 0.8},
+                                          {54.62, 1.0}, {52.3, 0.7}, {47.6, 1.2}};
     const Resonator formants[] = {{700, 110, 1.0, rate}, {1220, 120, 0.5, rate}, {2600, 160, 0.25, rate}};
     std::vector<Resonator> filters(std::begin(formants), std::end(formants));
 

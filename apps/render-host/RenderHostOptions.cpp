@@ -35,7 +35,8 @@ bool parseRenderHostOptions(int argc, char* argv[], RenderHostOptions& options, 
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
-        auto value = [&](std::string& out) {
+        auto value = [&](std::string& out)
+        {
             if (i + 1 >= argc)
             {
                 error = "missing value after " + arg;

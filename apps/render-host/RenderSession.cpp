@@ -112,8 +112,8 @@ bool RenderSession::loadInput()
         return false;
     }
     constexpr juce::int64 maxSamples = juce::int64(1) << 31;
-    if (reader->lengthInSamples <= 0 || reader->lengthInSamples >= maxSamples || reader->numChannels == 0
-        || reader->sampleRate < 8000 || reader->sampleRate > 384000)
+    if (reader->lengthInSamples <= 0 || reader->lengthInSamples >= maxSamples || reader->numChannels == 0 ||
+        reader->sampleRate < 8000 || reader->sampleRate > 384000)
     {
         err << "render-host: cannot read " << options.inputPath << ": empty, too long or at an unusable rate\n";
         return false;
@@ -225,8 +225,8 @@ bool RenderSession::applyScale()
     static const char* const flats[] = {"C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B"};
     int root = -1;
     for (int i = 0; i < 12; ++i)
-        if (juce::String(roots[i]).equalsIgnoreCase(juce::String(options.rootName))
-            || juce::String(flats[i]).equalsIgnoreCase(juce::String(options.rootName)))
+        if (juce::String(roots[i]).equalsIgnoreCase(juce::String(options.rootName)) ||
+            juce::String(flats[i]).equalsIgnoreCase(juce::String(options.rootName)))
             root = i;
     if (root < 0)
     {
@@ -281,8 +281,8 @@ void RenderSession::render()
             const auto& message = midi.getEventPointer(midiIndex)->message;
             if (message.getTimeStamp() >= blockEndSeconds)
                 break;
-            const int offset = juce::jlimit(0, count - 1,
-                                            static_cast<int>(message.getTimeStamp() * sampleRate) - start);
+            const int offset =
+                juce::jlimit(0, count - 1, static_cast<int>(message.getTimeStamp() * sampleRate) - start);
             midiBlock.addEvent(message, offset);
             ++midiIndex;
         }
@@ -330,8 +330,7 @@ void RenderSession::pumpMessages(double audioSecondsDone, bool paced)
 namespace
 {
 // Writes through a temporary file beside the target, so a failure never leaves a partial file.
-bool replaceFileWith(const juce::File& target, const std::function<bool(juce::OutputStream&)>& write,
-                     std::ostream& err)
+bool replaceFileWith(const juce::File& target, const std::function<bool(juce::OutputStream&)>& write, std::ostream& err)
 {
     juce::TemporaryFile temp(target);
     {
@@ -373,7 +372,8 @@ bool RenderSession::writeOutput()
     }
     return replaceFileWith(
         file,
-        [this](juce::OutputStream& stream) {
+        [this](juce::OutputStream& stream)
+        {
             juce::WavAudioFormat wav;
             // The writer takes ownership of the stream it is given; hand it a non-owning wrapper.
             struct Forwarding : juce::OutputStream
@@ -385,9 +385,8 @@ bool RenderSession::writeOutput()
                 bool write(const void* d, size_t n) override { return target.write(d, n); }
                 juce::OutputStream& target;
             };
-            std::unique_ptr<juce::AudioFormatWriter> writer(
-                wav.createWriterFor(new Forwarding(stream), sampleRate, static_cast<unsigned>(output.getNumChannels()),
-                                    32, {}, 0));
+            std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(
+                new Forwarding(stream), sampleRate, static_cast<unsigned>(output.getNumChannels()), 32, {}, 0));
             return writer != nullptr && writer->writeFromAudioSampleBuffer(output, 0, output.getNumSamples());
         },
         err);
