@@ -31,8 +31,8 @@ struct ChainSettings : public testkit::FakeTunerSettings, public varnok_audio::B
 class ReplayedPeriods : public varnok_audio::PitchDetector
 {
 public:
-    ReplayedPeriods(std::vector<std::optional<int>> periods, int minPeriod, int maxPeriod)
-        : periods(std::move(periods)), minPeriod(minPeriod), maxPeriod(maxPeriod)
+    ReplayedPeriods(std::vector<std::optional<int>> replayed, int lowestPeriod, int highestPeriod)
+        : periods(std::move(replayed)), minPeriod(lowestPeriod), maxPeriod(highestPeriod)
     {
     }
 

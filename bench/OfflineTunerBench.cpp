@@ -34,8 +34,8 @@ struct ChainSettings : public testkit::FakeTunerSettings, public varnok_audio::O
 class KnownPeriodDetector : public varnok_audio::PitchDetector
 {
 public:
-    KnownPeriodDetector(std::vector<int> periods, const varnok_audio::PitchDetector& like)
-        : periods(std::move(periods)), latency(like.getLatency()), minPeriod(like.getMinDetectablePeriod()),
+    KnownPeriodDetector(std::vector<int> known, const varnok_audio::PitchDetector& like)
+        : periods(std::move(known)), latency(like.getLatency()), minPeriod(like.getMinDetectablePeriod()),
           maxPeriod(like.getMaxDetectablePeriod())
     {
     }

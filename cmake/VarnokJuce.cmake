@@ -9,6 +9,8 @@ set(VARNOK_JUCE_DEFINITIONS
     JUCE_USE_CURL=1
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
+    # Debug builds would print the framework's version from every program at start-up.
+    JUCE_DISABLE_JUCE_VERSION_PRINTING=1
     JUCE_STRICT_REFCOUNTEDPOINTER=1
     JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
@@ -22,7 +24,7 @@ set(VARNOK_JUCE_MODULES
 option(VARNOK_PLUGIN "Build the plug-in target, which then holds the one JUCE compile" ON)
 find_package(CURL REQUIRED)
 find_package(Threads REQUIRED)
-pkg_check_modules(JUCE_LINUX_DEPS REQUIRED IMPORTED_TARGET freetype2 fontconfig alsa gl libpng libjpeg zlib)
+varnok_pkg_check_modules(JUCE_LINUX_DEPS REQUIRED IMPORTED_TARGET freetype2 fontconfig alsa gl libpng libjpeg zlib)
 
 if(VARNOK_PLUGIN)
     # Created by VarnokPlugin.cmake once every subsystem is defined.
@@ -48,4 +50,38 @@ function(varnok_use_juce target)
         $<TARGET_PROPERTY:${VARNOK_JUCE_TARGET},INTERFACE_COMPILE_DEFINITIONS>
         $<TARGET_PROPERTY:${VARNOK_JUCE_TARGET},COMPILE_DEFINITIONS>)
     target_link_libraries(${target} PUBLIC ${VARNOK_JUCE_TARGET})
+endfunction()
+
+# The framework's juce_add_binary_data, except that its list of inputs is rewritten only when it
+# changes (the framework rewrites it at every configure, which regenerated the data and rebuilt
+# everything that includes its header), and that a changed input file regenerates the data too.
+function(varnok_add_binary_data target)
+    cmake_parse_arguments(ARG "" "NAMESPACE;HEADER_NAME" "SOURCES" ${ARGN})
+    set(folder "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_${target}/JuceLibraryCode")
+    list(LENGTH ARG_SOURCES count)
+    set(outputs)
+    foreach(index RANGE 1 ${count})
+        list(APPEND outputs "${folder}/BinaryData${index}.cpp")
+    endforeach()
+    list(APPEND outputs "${folder}/${ARG_HEADER_NAME}")
+
+    set(inputs)
+    set(list_text)
+    foreach(source IN LISTS ARG_SOURCES)
+        get_filename_component(source "${source}" ABSOLUTE)
+        list(APPEND inputs "${source}")
+        string(APPEND list_text "${source}\n")
+    endforeach()
+    set(input_list "${folder}/input_file_list")
+    file(WRITE "${input_list}.new" "${list_text}")
+    file(COPY_FILE "${input_list}.new" "${input_list}" ONLY_IF_DIFFERENT)
+
+    add_custom_command(
+        OUTPUT ${outputs}
+        COMMAND juce::juceaide binarydata "${ARG_NAMESPACE}" "${ARG_HEADER_NAME}" "${folder}" "${input_list}"
+        DEPENDS "${input_list}" ${inputs}
+        VERBATIM)
+    add_library(${target} STATIC ${outputs})
+    target_include_directories(${target} INTERFACE "${folder}")
+    target_compile_features(${target} PRIVATE cxx_std_17)
 endfunction()

@@ -30,7 +30,7 @@ set(VARNOK_PLUGIN_SOURCES
     ${CMAKE_SOURCE_DIR}/processor/VarnokTunerAudioProcessor.h)
 target_sources(VarnokTuner PRIVATE ${VARNOK_PLUGIN_SOURCES})
 # Warnings as errors for our sources only, not for the framework's modules compiled here too.
-set_source_files_properties(${VARNOK_PLUGIN_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra;-Werror")
+set_source_files_properties(${VARNOK_PLUGIN_SOURCES} PROPERTIES COMPILE_OPTIONS "${VARNOK_WARNING_FLAGS}")
 target_include_directories(VarnokTuner PUBLIC ${CMAKE_SOURCE_DIR}/processor)
 # Debian's wrappers fall back to the plug-in's name as its LV2 URI unless the URI is defined
 # before their settings check, so it is passed on the command line too.
@@ -40,3 +40,53 @@ target_link_libraries(VarnokTuner
     PRIVATE ${VARNOK_JUCE_MODULES}
     PUBLIC juce::juce_recommended_config_flags processor model engine links rewire widgets editor
            CURL::libcurl Threads::Threads ${CMAKE_DL_LIBS} PkgConfig::JUCE_LINUX_DEPS)
+
+# The framework's VST3 and LV2 wrappers trust sizes they read from a saved state. Each format
+# target compiles a copy of its wrapper, patched in the build tree, in place of the framework's
+# file, which stays as Debian installed it. A patch that no longer applies stops the configure.
+find_program(VARNOK_PATCH_PROGRAM patch REQUIRED)
+get_target_property(VARNOK_JUCE_MODULES_PATH juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
+
+function(varnok_compile_patched_wrapper format wrapper patch_file)
+    set(client "${VARNOK_JUCE_MODULES_PATH}/juce_audio_plugin_client")
+    set(original "${client}/${wrapper}")
+    set(patched "${CMAKE_BINARY_DIR}/juce-patched/${wrapper}")
+    set(work "${CMAKE_BINARY_DIR}/juce-patched/work")
+    get_filename_component(name "${wrapper}" NAME)
+    set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}" "${patch_file}")
+
+    # The framework's sources have CRLF line ends; the patch is kept with LF ones.
+    file(READ "${original}" text)
+    string(REPLACE "\r\n" "\n" text "${text}")
+    file(WRITE "${work}/${name}.orig" "${text}")
+    file(REMOVE "${work}/${name}")
+    execute_process(
+        COMMAND "${VARNOK_PATCH_PROGRAM}" --batch --forward --fuzz=0 --no-backup-if-mismatch --reject-file=-
+                -o "${work}/${name}" "${work}/${name}.orig" "${patch_file}"
+        INPUT_FILE /dev/null
+        RESULT_VARIABLE result
+        OUTPUT_VARIABLE output
+        ERROR_VARIABLE output)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${patch_file} no longer applies to ${original}:\n${output}")
+    endif()
+    # Rewritten only when it changed, so a second configure rebuilds nothing.
+    get_filename_component(patched_dir "${patched}" DIRECTORY)
+    file(MAKE_DIRECTORY "${patched_dir}")
+    file(COPY_FILE "${work}/${name}" "${patched}" ONLY_IF_DIFFERENT)
+
+    # The wrapper target's sources come from the framework's interface library for the format;
+    # its one-line unit that includes the wrapper gives way to the patched copy.
+    set(library juce_audio_plugin_client_${format})
+    get_target_property(sources ${library} INTERFACE_SOURCES)
+    list(FILTER sources EXCLUDE REGEX "/juce_audio_plugin_client_${format}\\.cpp$")
+    list(APPEND sources "${patched}")
+    set_property(TARGET ${library} PROPERTY INTERFACE_SOURCES ${sources})
+    # The copy includes its neighbours by relative paths ("../utility/..."): this makes them
+    # resolve from the framework's folder of that wrapper.
+    get_filename_component(wrapper_dir "${original}" DIRECTORY)
+    target_include_directories(${library} INTERFACE "${wrapper_dir}")
+endfunction()
+
+varnok_compile_patched_wrapper(VST3 VST3/juce_VST3_Wrapper.cpp "${CMAKE_SOURCE_DIR}/cmake/patches/vst3-state-size.patch")
+varnok_compile_patched_wrapper(LV2 LV2/juce_LV2_Client.cpp "${CMAKE_SOURCE_DIR}/cmake/patches/lv2-state-size.patch")

@@ -35,10 +35,10 @@ struct AutoTuner::Pimpl
     bool heldSettled = false;
 };
 
-AutoTuner::AutoTuner(std::shared_ptr<Settings> settings, float sampleRate, std::unique_ptr<PitchDetector> detector,
-                     const std::shared_ptr<PitchCurveCorrector>& corrector)
-    : Tuner(settings, sampleRate, std::move(detector)), autoSettings(std::move(settings)), corrector(corrector),
-      pimpl(std::make_unique<Pimpl>(corrector))
+AutoTuner::AutoTuner(std::shared_ptr<Settings> settingsToUse, float rate, std::unique_ptr<PitchDetector> detector,
+                     const std::shared_ptr<PitchCurveCorrector>& correctorToUse)
+    : Tuner(settingsToUse, rate, std::move(detector)), autoSettings(std::move(settingsToUse)),
+      corrector(correctorToUse), pimpl(std::make_unique<Pimpl>(correctorToUse))
 {
 }
 
@@ -170,6 +170,12 @@ TunerParams AutoTuner::getTunerParams(std::optional<float> inputNote, std::optio
     params.formantShift = autoSettings->getFormantShift();
     params.formantCorrection = autoSettings->getFormantCorrection();
     return params;
+}
+
+void AutoTuner::setCandidateAge(int samples) noexcept
+{
+    if (pimpl->candidateNote)
+        pimpl->candidateAge = samples;
 }
 
 void AutoTuner::resetHook()

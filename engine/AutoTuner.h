@@ -45,6 +45,10 @@ protected:
                                std::optional<long long> position) override;
     void resetHook() override;
 
+    // Sets how long, in samples, the current candidate note has stood (nothing without one), so
+    // that a test can reach the end of an int without running half a day of audio.
+    void setCandidateAge(int samples) noexcept;
+
     std::shared_ptr<Settings> autoSettings;
     std::shared_ptr<PitchCurveCorrector> corrector;
 

@@ -14,8 +14,8 @@ template <typename T> class BufferView
 {
 public:
     BufferView() = default;
-    BufferView(std::shared_ptr<CircularBuffer<T>> buffer, int64_t offset, int64_t end)
-        : buffer(std::move(buffer)), offset(offset), end(end)
+    BufferView(std::shared_ptr<CircularBuffer<T>> viewed, int64_t firstIndex, int64_t endIndex)
+        : buffer(std::move(viewed)), offset(firstIndex), end(endIndex)
     {
     }
 

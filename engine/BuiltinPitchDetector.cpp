@@ -10,6 +10,11 @@ std::optional<int> BuiltinPitchDetector::period(float sample)
     return getPimpl().period(sample);
 }
 
+std::optional<float> BuiltinPitchDetector::refinedPeriod() const
+{
+    return getPimpl().refinedPeriod();
+}
+
 int BuiltinPitchDetector::getLatency() const
 {
     return getPimpl().getLatency();

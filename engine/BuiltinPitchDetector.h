@@ -32,6 +32,7 @@ public:
     class Pimpl;
 
     std::optional<int> period(float sample) override;
+    std::optional<float> refinedPeriod() const override;
     int getLatency() const override;
     void reset() override;
     int getMinDetectablePeriod() const override;

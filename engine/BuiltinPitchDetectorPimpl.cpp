@@ -150,8 +150,8 @@ int BuiltinPitchDetector::Pimpl::decimationFactor(float sampleRate) noexcept
     return 32;
 }
 
-BuiltinPitchDetector::Pimpl::Pimpl(int lookahead, std::shared_ptr<Settings> settings, float sampleRate)
-    : sampleRate(sampleRate), settings(std::move(settings)), decimator(decimationFactor(sampleRate)),
+BuiltinPitchDetector::Pimpl::Pimpl(int lookahead, std::shared_ptr<Settings> settingsToUse, float rate)
+    : sampleRate(rate), settings(std::move(settingsToUse)), decimator(decimationFactor(rate)),
       latency(latencyFor(lookahead)), decimatedLatency(latency / decimator.getFactor()),
       input(nextPowerOfTwoNotBelow(120 * decimator.getFactor() + latency), latency,
             static_cast<float>(fixedScaleFor(decimator.getFactor()))),
@@ -424,6 +424,21 @@ std::optional<int> BuiltinPitchDetector::Pimpl::deepestDip(int lo, int hi) const
     return bestLag;
 }
 
+float BuiltinPitchDetector::Pimpl::dipVertex(int lag) noexcept
+{
+    // D of lag p sums p squared differences; per difference, the dip of a steady voice is a
+    // parabola, which three lags pin down. D itself would lean towards the shorter lags.
+    const auto perDifference = [this](int p)
+    { return static_cast<float>(differenceOf(E(p), H(p))) / static_cast<float>(p); };
+    const float before = perDifference(lag - 1);
+    const float at = perDifference(lag);
+    const float after = perDifference(lag + 1);
+    const float curvature = before - 2.0f * at + after;
+    if (! (curvature > 0.0f))
+        return static_cast<float>(lag);
+    return static_cast<float>(lag) + std::clamp(0.5f * (before - after) / curvature, -0.5f, 0.5f);
+}
+
 std::optional<int> BuiltinPitchDetector::Pimpl::trackPeriod() noexcept
 {
     const auto [lo, hi] = pitchTrackingBounds();
@@ -433,6 +448,8 @@ std::optional<int> BuiltinPitchDetector::Pimpl::trackPeriod() noexcept
     const auto bestLag = deepestDip(lo, hi);
     if (! bestLag || *bestLag == lo || *bestLag == hi)
         return std::nullopt;
+    // Before the window moves: the neighbours of a lag off the edges are in it.
+    dipPeriod = dipVertex(*bestLag);
 
     const int centre = trackingCenter;
     if (*bestLag < centre)

@@ -9,6 +9,7 @@
 
 #include "BuiltinPitchDetector.h"
 #include "Decimator.h"
+#include "Rounding.h"
 #include "SignalHistory.h"
 
 #include <algorithm>
@@ -65,13 +66,20 @@ public:
     Pimpl& operator=(const Pimpl&) = delete;
 
     std::optional<int> period(float sample) noexcept;
+    // The deepest dip of the last tracking step to a fraction of a sample, while a period is
+    // reported. The reported period moves towards the dip one sample at a time; this is where the
+    // dip itself lies.
+    std::optional<float> refinedPeriod() const noexcept
+    {
+        return lastPeriod ? std::optional<float>(dipPeriod) : std::nullopt;
+    }
     int getLatency() const noexcept { return latency; }
     int getMinDetectablePeriod() const noexcept { return minDetectablePeriod; }
     int getMaxDetectablePeriod() const noexcept { return maxDetectablePeriod; }
     void reset() noexcept;
 
     // A sample value (or product of two) in fixed point, truncated towards zero.
-    int fixed(float value) const noexcept { return static_cast<int>(value * static_cast<float>(fixedScale)); }
+    int fixed(float value) const noexcept { return truncatedToInteger<int>(value * static_cast<float>(fixedScale)); }
 
     // x(k) of the full-rate and the decimated signal: element k is the sample of age k from the
     // analysis point, which trails the newest sample by the latency.
@@ -104,6 +112,8 @@ public:
     }
     // The lag of the deepest dip of D in lo to hi that passes the thresholds.
     std::optional<int> deepestDip(int lo, int hi) const noexcept;
+    // The dip at a window lag whose neighbours are in the window, to a fraction of a sample.
+    float dipVertex(int lag) noexcept;
     // One tracking step: the new centre, or nothing when the dip is lost.
     std::optional<int> trackPeriod() noexcept;
     void startTracking(int estimate) noexcept;
@@ -129,6 +139,8 @@ public:
     SignalHistory decimated;
     bool tracking = false;
     std::optional<int> lastPeriod;
+    // The dip's sub-sample lag found with lastPeriod.
+    float dipPeriod = 0.0f;
     int trackingCounter = 0;
     int trackingCenter = 0;
     std::array<int, decimatedLagCount> energyDown{};

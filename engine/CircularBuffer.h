@@ -1,17 +1,19 @@
 #pragma once
 // Power-of-two ring with a running write count; the engine's sample store.
 
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
 namespace varnok_audio
 {
 
-// Smallest power of two not below n (at least 1): the size of a ring that holds n elements.
+// Smallest power of two not below n (at least 1): the size of a ring that holds n elements. Above
+// 2^63 there is none; that one is returned rather than a shift that wraps to 0 and never ends.
 inline uint64_t nextPowerOfTwo(uint64_t n) noexcept
 {
     uint64_t size = 1;
-    while (size < n)
+    while (size < n && size < (uint64_t(1) << 63))
         size <<= 1;
     return size;
 }
@@ -19,8 +21,12 @@ inline uint64_t nextPowerOfTwo(uint64_t n) noexcept
 template <typename T> class CircularBuffer
 {
 public:
-    // size must be a power of two; all elements start at zero.
-    explicit CircularBuffer(uint64_t size) : size(size), mask(size - 1), data(size, T{}) {}
+    // capacity must be a power of two. In a release build another is rounded up to one, since a
+    // mask of capacity - 1 would reach past the data (all of it for 0). All elements start at zero.
+    explicit CircularBuffer(uint64_t capacity) : size(nextPowerOfTwo(capacity)), mask(size - 1), data(size, T{})
+    {
+        assert(capacity == size && "a ring's capacity is a power of two");
+    }
 
     void write(T value) noexcept
     {

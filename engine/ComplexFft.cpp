@@ -20,9 +20,9 @@ std::mutex& plannerMutex()
 }
 } // namespace
 
-ComplexFft::ComplexFft(int size) : size(std::max(1, size))
+ComplexFft::ComplexFft(int requestedSize) : size(std::max(1, requestedSize))
 {
-    const auto points = static_cast<std::size_t>(this->size);
+    const auto points = static_cast<std::size_t>(size);
     auto* in = fftwf_alloc_complex(points);
     auto* out = fftwf_alloc_complex(points);
     if (in == nullptr || out == nullptr)

@@ -3,8 +3,8 @@
 namespace varnok_audio
 {
 
-ContinuousPitchCurve::ContinuousPitchCurve(std::shared_ptr<PitchCurveCorrector> corrector)
-    : corrector(std::move(corrector))
+ContinuousPitchCurve::ContinuousPitchCurve(std::shared_ptr<PitchCurveCorrector> correctorToUse)
+    : corrector(std::move(correctorToUse))
 {
 }
 

@@ -26,7 +26,7 @@ struct Decimator::Pimpl
     static const double coeffs4[4];
     static const double coeffs2[12];
 
-    template <int NC> void addStage(uint64_t blockLength, const double (&coefficients)[NC])
+    template <std::size_t NC> void addStage(uint64_t blockLength, const double (&coefficients)[NC])
     {
         auto downsampler = std::make_unique<hiir::Downsampler2xFPU<NC, float>>();
         downsampler->setCoefficients(coefficients);
@@ -45,9 +45,20 @@ const double Decimator::Pimpl::coeffs2[12] = {0.036681502163648017, 0.1365476246
                                               0.769741833863227,    0.8398896248496389,  0.892260818003879,
                                               0.9315419599631839,   0.9620945483780842,  0.9878163707328959};
 
-Decimator::Decimator(int factor) : pimpl(std::make_unique<Pimpl>()), factor(factor)
+namespace
 {
-    assert(factor >= 2 && factor <= 32 && (factor & (factor - 1)) == 0);
+int32_t usableFactor(int requested) noexcept
+{
+    int32_t factor = 2;
+    while (factor < requested && factor < 32)
+        factor *= 2;
+    return factor;
+}
+} // namespace
+
+Decimator::Decimator(int requestedFactor) : pimpl(std::make_unique<Pimpl>()), factor(usableFactor(requestedFactor))
+{
+    assert(requestedFactor == factor && "the factor is a power of two from 2 to 32");
     pimpl->factor = static_cast<uint64_t>(factor);
     for (uint64_t b = pimpl->factor; b >= 8; b /= 2)
         pimpl->addStage(b, Pimpl::coeffs8_plus);

@@ -13,7 +13,9 @@ namespace varnok_audio
 class Decimator
 {
 public:
-    // factor: a power of two, 2 to 32.
+    // factor: a power of two, 2 to 32. In a release build another is taken up to the next one
+    // within that range: the first stage's block holds the factor's samples, and any other would
+    // let decimate write past it or never return.
     explicit Decimator(int factor);
     ~Decimator();
 

@@ -3,17 +3,18 @@
 namespace hiir
 {
 
-template <int NC, typename T> void Downsampler2xFPU<NC, T>::setCoefficients(const double newCoefficients[])
+template <std::size_t NC, typename T> void Downsampler2xFPU<NC, T>::setCoefficients(const double newCoefficients[])
 {
-    for (int k = 0; k < NC; ++k)
+    for (std::size_t k = 0; k < NC; ++k)
         coefficients[k] = static_cast<T>(newCoefficients[k]);
 }
 
-template <int NC, typename T> void Downsampler2xFPU<NC, T>::runChains(const float input[2], T& chainA, T& chainB)
+template <std::size_t NC, typename T>
+void Downsampler2xFPU<NC, T>::runChains(const float input[2], T& chainA, T& chainB)
 {
     chainA = input[1];
     chainB = input[0];
-    for (int k = 0; k < NC; ++k)
+    for (std::size_t k = 0; k < NC; ++k)
     {
         T& s = (k % 2 == 0) ? chainA : chainB;
         const T t = (s - y[k]) * coefficients[k] + x[k];
@@ -23,21 +24,21 @@ template <int NC, typename T> void Downsampler2xFPU<NC, T>::runChains(const floa
     }
 }
 
-template <int NC, typename T> float Downsampler2xFPU<NC, T>::processSample(const float input[2])
+template <std::size_t NC, typename T> float Downsampler2xFPU<NC, T>::processSample(const float input[2])
 {
     T chainA, chainB;
     runChains(input, chainA, chainB);
     return T(0.5) * (chainA + chainB);
 }
 
-template <int NC, typename T>
+template <std::size_t NC, typename T>
 void Downsampler2xFPU<NC, T>::processBlock(float output[], const float input[], int64_t count)
 {
     for (int64_t i = 0; i < count; ++i)
         output[i] = processSample(input + 2 * i);
 }
 
-template <int NC, typename T>
+template <std::size_t NC, typename T>
 void Downsampler2xFPU<NC, T>::processSampleSplit(float& low, float& high, const float input[2])
 {
     T chainA, chainB;
@@ -46,14 +47,14 @@ void Downsampler2xFPU<NC, T>::processSampleSplit(float& low, float& high, const 
     high = chainA - low;
 }
 
-template <int NC, typename T>
+template <std::size_t NC, typename T>
 void Downsampler2xFPU<NC, T>::processBlockSplit(float low[], float high[], const float input[], int64_t count)
 {
     for (int64_t i = 0; i < count; ++i)
         processSampleSplit(low[i], high[i], input + 2 * i);
 }
 
-template <int NC, typename T> void Downsampler2xFPU<NC, T>::clearBuffers()
+template <std::size_t NC, typename T> void Downsampler2xFPU<NC, T>::clearBuffers()
 {
     x.fill(T(0));
     y.fill(T(0));

@@ -6,11 +6,12 @@
 #include "Downsampler.h"
 
 #include <array>
+#include <cstddef>
 
 namespace hiir
 {
 
-template <int NC, typename T> class Downsampler2xFPU : public Downsampler
+template <std::size_t NC, typename T> class Downsampler2xFPU : public Downsampler
 {
     static_assert(NC > 0, "a half-band stage needs at least one all-pass section");
 

@@ -16,8 +16,8 @@ public:
     };
 
     // A negative position delays the ramp by that many steps.
-    Fade(int position, unsigned long length, unsigned long sourceAge, FadeType type) noexcept
-        : sourceAge(sourceAge), type(type), position(position), length(length)
+    Fade(int startPosition, unsigned long rampLength, unsigned long mixedAge, FadeType fadeType) noexcept
+        : sourceAge(mixedAge), type(fadeType), position(startPosition), length(rampLength)
     {
     }
 

@@ -21,8 +21,9 @@ public:
 
     LiveSegmentSource(std::shared_ptr<AutoTuner::Settings> settings, BufferView<float> input);
 
-    // Once per input sample, with the period the detector reported for it.
-    std::optional<SpeechSegmentPair> process(std::optional<int> period);
+    // Once per input sample, with the period the detector reported for it and, when the detector
+    // gives one, its fraction.
+    std::optional<SpeechSegmentPair> process(std::optional<int> period, std::optional<float> refined = std::nullopt);
 
     // Drops the stored segments.
     void reset() noexcept;

@@ -12,7 +12,7 @@ namespace
 {
 int64_t roundedLength(int length, float stretch) noexcept
 {
-    return static_cast<int64_t>(roundedHalfAway(static_cast<float>(length) * stretch));
+    return roundedToInteger<int64_t>(static_cast<float>(length) * stretch);
 }
 
 // Largest stretch at or below the wanted one whose grain halves fit in maxHalf output samples:
@@ -28,26 +28,46 @@ float boundedStretch(const SpeechSegmentPair& pair, float stretch, int64_t maxHa
         bounded = std::nextafter(bounded, 0.0f);
     return bounded;
 }
+
+// std::floor without the library call, asked on every sample: grain centres and periods stay
+// within a ring's length, far inside the 64-bit range.
+int64_t wholeBelow(double x) noexcept
+{
+    const auto truncated = static_cast<int64_t>(x);
+    return truncated - (static_cast<double>(truncated) > x ? 1 : 0);
+}
 } // namespace
 
-LiveSynthesizer::LiveSynthesizer(BufferView<float> input) : input(std::move(input))
+LiveSynthesizer::LiveSynthesizer(BufferView<float> history) : input(std::move(history))
 {
     fades.reserve(maxFades);
 }
 
 int64_t LiveSynthesizer::processSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair,
-                                            int outputPeriod, float stretch)
+                                            float outputPeriod, float stretch)
 {
+    // A pair whose voicing changes has halves of unrelated lengths, the unvoiced one the fixed 100
+    // samples: paced by one, its grain's other half would pile up on itself wherever the two differ.
+    // Such a pair is crossed through the unprocessed signal instead, the way grains start after it.
+    if (pair.getLeft().isVoiced() != pair.getRight().isVoiced())
+        return processNoSegmentPair(output);
+
     const int64_t maxHalf = std::max<int64_t>(1, output.length() / 2);
     stretch = boundedStretch(pair, stretch, maxHalf);
-    const int period = static_cast<int>(std::clamp<int64_t>(outputPeriod, 1, maxHalf));
+    // A NaN period counts as the shortest.
+    const double period =
+        outputPeriod >= 1.0f ? std::min(static_cast<double>(outputPeriod), static_cast<double>(maxHalf)) : 1.0;
     const int64_t c = roundedLength(pair.getLeft().getLength(), stretch);
 
     if (! grainCentre)
-        grainCentre = static_cast<int>(dryAge - pair.getLastSampleAge() - 1);
+        grainCentre = static_cast<double>(dryAge - pair.getLastSampleAge() - 1);
+    else if (period == static_cast<double>(wholeBelow(period)))
+        // A whole period, which a pair rendered at its own length has, places grains on whole
+        // samples again: an unchanged voice then passes sample for sample after a corrected one.
+        grainCentre = static_cast<double>(wholeBelow(*grainCentre));
 
-    const int q = *grainCentre + period;
-    if (q <= c)
+    const double q = *grainCentre + period;
+    if (q <= static_cast<double>(c))
     {
         grainCentre = q;
         pair.write(output, q, stretch, ! active);
@@ -56,7 +76,8 @@ int64_t LiveSynthesizer::processSegmentPair(const BufferView<float>& output, con
             // Until the grain centre the unprocessed signal replaces the grains, then it fades out.
             // A centre already a whole fade in the past starts the fade at its end.
             const int64_t length = std::max<int64_t>(1, c);
-            addFade(Fade(static_cast<int>(std::min<int64_t>(-q, length)), static_cast<unsigned long>(length),
+            const int64_t centre = wholeBelow(q);
+            addFade(Fade(static_cast<int>(std::min(-centre, length)), static_cast<unsigned long>(length),
                          static_cast<unsigned long>(dryAge), Fade::FadeType::FadeOut));
             active = true;
         }
@@ -71,9 +92,11 @@ int64_t LiveSynthesizer::processNoSegmentPair(const BufferView<float>& output)
 {
     if (active)
     {
-        // The input sample at the last grain's centre plays at that centre; kept inside the input view.
-        dryAge = std::clamp<int64_t>(static_cast<int64_t>(*grainCentre) + *centralAge, 0, input.length() - 1);
-        const int position = *grainCentre > 0 ? -*grainCentre : 0;
+        // The input sample at the last grain's centre plays at that centre, to the nearest sample;
+        // kept inside the input view.
+        const int64_t centre = wholeBelow(*grainCentre);
+        dryAge = std::clamp<int64_t>(std::llround(*grainCentre) + *centralAge, 0, input.length() - 1);
+        const int position = centre > 0 ? static_cast<int>(-centre) : 0;
         addFade(Fade(position, static_cast<unsigned long>(std::max<int64_t>(1, *grainLength)),
                      static_cast<unsigned long>(dryAge), Fade::FadeType::FadeIn));
         active = false;
@@ -127,7 +150,7 @@ int64_t LiveSynthesizer::getMinOutputBufferSize(float lowestNote, float lowestFo
 {
     const float period =
         sampleRate / (referenceFrequency * std::exp2((lowestNote + lowestFormantShift - 69.0f) / 12.0f));
-    return static_cast<int64_t>(std::round(period));
+    return roundedToInteger<int64_t>(period);
 }
 
 void LiveSynthesizer::addFade(const Fade& fade)

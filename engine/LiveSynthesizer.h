@@ -26,7 +26,7 @@ public:
     explicit LiveSynthesizer(BufferView<float> input);
 
     // Each returns the samples until the next render: always 1.
-    int64_t processSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair, int outputPeriod,
+    int64_t processSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair, float outputPeriod,
                                float stretch);
     int64_t processNoSegmentPair(const BufferView<float>& output);
     // The per-sample step both of the above end with.
@@ -41,7 +41,7 @@ public:
 
     bool isActive() const noexcept { return active; }
     int64_t getDryAge() const noexcept { return dryAge; }
-    std::optional<int> getGrainCentre() const noexcept { return grainCentre; }
+    std::optional<double> getGrainCentre() const noexcept { return grainCentre; }
     std::size_t getFadeCount() const noexcept { return fades.size(); }
 
 private:
@@ -51,8 +51,9 @@ private:
     BufferView<float> input;
     // Input age played while no grains are written.
     int64_t dryAge = 0;
-    // Output position of the latest grain's centre; negative once it has passed.
-    std::optional<int> grainCentre;
+    // Output position of the latest grain's centre, between samples as the periods' fractions add
+    // up; negative once it has passed.
+    std::optional<double> grainCentre;
     // Current input age of the latest grain's central sample.
     std::optional<int> centralAge;
     // First-half length of the latest grain.

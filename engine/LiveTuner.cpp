@@ -19,12 +19,12 @@ struct LiveTuner::Pimpl
     std::optional<SpeechSegmentPair> currentPair;
 };
 
-LiveTuner::LiveTuner(const std::shared_ptr<AutoTuner::Settings>& settings, float sampleRate,
-                     std::unique_ptr<PitchDetector> detector, std::shared_ptr<PitchCurveCorrector> corrector,
+LiveTuner::LiveTuner(const std::shared_ptr<AutoTuner::Settings>& settingsToUse, float rate,
+                     std::unique_ptr<PitchDetector> detector, std::shared_ptr<PitchCurveCorrector> correctorToUse,
                      float lowestNote, float lowestFormantShift)
-    : AutoTuner(settings, sampleRate, std::move(detector), corrector), pimpl(std::make_unique<Pimpl>())
+    : AutoTuner(settingsToUse, rate, std::move(detector), correctorToUse), pimpl(std::make_unique<Pimpl>())
 {
-    pimpl->settings = settings;
+    pimpl->settings = settingsToUse;
     pimpl->lowestNote = lowestNote;
     pimpl->lowestFormantShift = lowestFormantShift;
 }
@@ -54,7 +54,7 @@ const SpeechSegmentPair* LiveTuner::getSegmentPairToSynth(std::optional<int> per
     if (current)
         current->incrementAge(1);
 
-    if (auto pair = pimpl->segmentSource->process(period))
+    if (auto pair = pimpl->segmentSource->process(period, getRefinedPeriod()))
         current = std::move(pair);
     else if (! period && pimpl->settings->getFormantShift() == 0.0f)
         // Unvoiced with no formant shift: fall back to the unprocessed signal between pairs.
@@ -63,8 +63,8 @@ const SpeechSegmentPair* LiveTuner::getSegmentPairToSynth(std::optional<int> per
     return current ? &*current : nullptr;
 }
 
-int64_t LiveTuner::processSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair, int outputPeriod,
-                                      float stretch)
+int64_t LiveTuner::processSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair,
+                                      float outputPeriod, float stretch)
 {
     return pimpl->synthesizer->processSegmentPair(output, pair, outputPeriod, stretch);
 }

@@ -33,7 +33,7 @@ protected:
     void initialize(const BufferView<float>& input) override;
     int latency() const override;
     const SpeechSegmentPair* getSegmentPairToSynth(std::optional<int> period, bool holdExpired) override;
-    int64_t processSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair, int outputPeriod,
+    int64_t processSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair, float outputPeriod,
                                float stretch) override;
     int64_t processNoSegmentPair(const BufferView<float>& output) override;
     void resetHook() override;

@@ -22,9 +22,9 @@ int fftSizeFor(int maxDetectablePeriod)
 }
 } // namespace
 
-OfflinePitchDetectorPimpl::OfflinePitchDetectorPimpl(std::shared_ptr<OfflinePitchDetector::Settings> settings,
-                                                     float sampleRate)
-    : BuiltinPitchDetector::Pimpl(lookaheadFor(sampleRate), settings, sampleRate), offlineSettings(std::move(settings)),
+OfflinePitchDetectorPimpl::OfflinePitchDetectorPimpl(std::shared_ptr<OfflinePitchDetector::Settings> settingsToUse,
+                                                     float rate)
+    : BuiltinPitchDetector::Pimpl(lookaheadFor(rate), settingsToUse, rate), offlineSettings(std::move(settingsToUse)),
       fftSize(fftSizeFor(maxDetectablePeriod)), autocorrelation(static_cast<std::size_t>(fftSize / 2 + 1), 0.0f),
       fft(fftSize), window(static_cast<std::size_t>(fftSize))
 {

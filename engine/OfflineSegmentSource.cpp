@@ -7,13 +7,14 @@
 namespace varnok_audio
 {
 
-OfflineSegmentSource::OfflineSegmentSource(BufferView<float> input, int maxPeriod)
-    : input(std::move(input)), maxPeriod(std::max(1, maxPeriod)), delay(getLatency(this->maxPeriod)),
-      periodRingSize(nextPowerOfTwo(static_cast<uint64_t>(delay))), periodRing(periodRingSize, 0)
+OfflineSegmentSource::OfflineSegmentSource(BufferView<float> history, int longestPeriod)
+    : input(std::move(history)), maxPeriod(std::max(1, longestPeriod)), delay(getLatency(maxPeriod)),
+      periodRingSize(nextPowerOfTwo(static_cast<uint64_t>(delay))), periodRing(periodRingSize, 0),
+      refinedRing(periodRingSize, 0.0f)
 {
 }
 
-std::optional<SpeechSegmentPair> OfflineSegmentSource::process(std::optional<int> period)
+std::optional<SpeechSegmentPair> OfflineSegmentSource::process(std::optional<int> period, std::optional<float> refined)
 {
     const uint64_t mask = periodRingSize - 1;
     const uint64_t n = sampleCount;
@@ -25,6 +26,10 @@ std::optional<SpeechSegmentPair> OfflineSegmentSource::process(std::optional<int
         periodRing[(n - 1) & mask] = *period;
         periodRing[(n - p) & mask] = *period;
         periodRing[(n - 2 * p) & mask] = *period;
+        const float exact = refined ? *refined : 0.0f;
+        refinedRing[(n - 1) & mask] = exact;
+        refinedRing[(n - p) & mask] = exact;
+        refinedRing[(n - 2 * p) & mask] = exact;
     }
 
     if (stored)
@@ -39,6 +44,8 @@ std::optional<SpeechSegmentPair> OfflineSegmentSource::process(std::optional<int
         const auto first = static_cast<unsigned long>(delay - 1);
         const auto last = static_cast<unsigned long>(delay - length);
         SpeechSegment segment(input, first, last, m != 0);
+        if (m != 0 && length == m)
+            segment.setPeriod(refinedRing[(n - static_cast<uint64_t>(delay)) & mask]);
         if (stored)
             result.emplace(*stored, segment);
         stored = std::move(segment);
@@ -54,6 +61,7 @@ std::optional<SpeechSegmentPair> OfflineSegmentSource::process(std::optional<int
 void OfflineSegmentSource::reset()
 {
     std::fill(periodRing.begin(), periodRing.end(), 0);
+    std::fill(refinedRing.begin(), refinedRing.end(), 0.0f);
     countdown = 0;
     stored.reset();
 }

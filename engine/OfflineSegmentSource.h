@@ -22,9 +22,9 @@ public:
     static int64_t getLatency(int maxPeriod) noexcept { return 2 * static_cast<int64_t>(maxPeriod); }
     int64_t getLatency() const noexcept { return delay; }
 
-    // Once per input sample: records the detected period and returns a pair whenever a new
-    // segment completes one.
-    std::optional<SpeechSegmentPair> process(std::optional<int> period);
+    // Once per input sample: records the detected period (and its fraction, when the detector
+    // gives one) and returns a pair whenever a new segment completes one.
+    std::optional<SpeechSegmentPair> process(std::optional<int> period, std::optional<float> refined = std::nullopt);
 
     void reset();
 
@@ -37,6 +37,8 @@ private:
     int64_t delay;
     uint64_t periodRingSize;
     std::vector<int> periodRing;
+    // The detected periods to a fraction of a sample, in the slots of periodRing.
+    std::vector<float> refinedRing;
     uint64_t sampleCount = 0;
     int countdown = 0;
     // The newest segment; a new cut pairs with it and then takes its place.

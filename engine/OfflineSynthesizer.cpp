@@ -23,8 +23,8 @@ float fittedStretch(float stretch, int length, int64_t room) noexcept
 }
 
 // Only segments whose samples the input ring still holds are read.
-void writeHalf(const SpeechSegment& segment, const BufferView<float>& output, int position, float stretch, int64_t room,
-               bool secondHalf) noexcept
+void writeHalf(const SpeechSegment& segment, const BufferView<float>& output, double position, float stretch,
+               int64_t room, bool secondHalf) noexcept
 {
     if (! segment.validRange(false))
         return;
@@ -32,9 +32,9 @@ void writeHalf(const SpeechSegment& segment, const BufferView<float>& output, in
 }
 } // namespace
 
-OfflineSynthesizer::OfflineSynthesizer(BufferView<float> input, float lowestNote, float lowestFormantShift,
+OfflineSynthesizer::OfflineSynthesizer(BufferView<float> history, float lowestNote, float lowestFormantShift,
                                        float referenceFrequency, float sampleRate)
-    : input(std::move(input)), latency(getLatency(lowestNote, lowestFormantShift, referenceFrequency, sampleRate))
+    : input(std::move(history)), latency(getLatency(lowestNote, lowestFormantShift, referenceFrequency, sampleRate))
 {
 }
 
@@ -51,20 +51,33 @@ int64_t OfflineSynthesizer::getOutputSampleBufferSize(float lowestNote, float lo
 }
 
 int64_t OfflineSynthesizer::processSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair,
-                                               int outputPeriod, float stretch) noexcept
+                                               float outputPeriod, float stretch) noexcept
 {
     // The ring holds periods up to the latency; lower output notes are rendered at the lowest one.
-    const int period = std::clamp(outputPeriod, 1, latency);
-    const int centre = period + latency;
+    // A NaN period counts as the shortest.
+    const double period =
+        outputPeriod >= 1.0f ? std::min(static_cast<double>(outputPeriod), static_cast<double>(latency)) : 1.0;
+    const double previousCentre = latency + phase;
+    // A whole period, which a pair rendered at its own length has, starts from a whole sample
+    // again: unvoiced stretches and unchanged voices then pass sample for sample, not read
+    // between two samples, after a corrected stretch too.
+    if (period == std::floor(period))
+        phase = 0.0;
+    const double centre = latency + phase + period;
 
-    writeHalf(pair.getLeft(), output, centre, stretch, centre, false);
+    writeHalf(pair.getLeft(), output, centre, stretch, static_cast<int64_t>(centre), false);
     if (previousPair)
-        writeHalf(previousPair->getRight(), output, latency, stretch, output.length() - latency, true);
+        writeHalf(previousPair->getRight(), output, previousCentre, stretch, output.length() - latency, true);
+
+    // The next render comes when this grain has moved to less than a sample past the latency.
+    const double ahead = phase + period;
+    const auto hold = static_cast<int64_t>(std::floor(ahead));
+    phase = ahead - static_cast<double>(hold);
 
     previousPair = pair;
-    previousPair->incrementAge(static_cast<unsigned long>(period));
+    previousPair->incrementAge(static_cast<unsigned long>(hold));
     previousStretch = stretch;
-    return period;
+    return hold;
 }
 
 int64_t OfflineSynthesizer::processNoSegmentPair(const BufferView<float>& output) noexcept
@@ -73,15 +86,17 @@ int64_t OfflineSynthesizer::processNoSegmentPair(const BufferView<float>& output
     // first half is out then still gets its second half, so it does not end in a step.
     if (previousPair)
     {
-        writeHalf(previousPair->getRight(), output, latency, previousStretch, output.length() - latency, true);
+        writeHalf(previousPair->getRight(), output, latency + phase, previousStretch, output.length() - latency, true);
         previousPair.reset();
     }
+    phase = 0.0;
     return 1;
 }
 
 void OfflineSynthesizer::reset() noexcept
 {
     previousPair.reset();
+    phase = 0.0;
 }
 
 } // namespace varnok_audio

@@ -26,8 +26,9 @@ public:
                                              float sampleRate) noexcept;
     int getLatency() const noexcept { return latency; }
 
-    // Returns the samples until the next render: the output period actually used.
-    int64_t processSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair, int outputPeriod,
+    // Returns the samples until the next render: the output period actually used, in whole samples;
+    // its fraction carries into the next grain's place, so grains are spaced by it on average.
+    int64_t processSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair, float outputPeriod,
                                float stretch) noexcept;
     int64_t processNoSegmentPair(const BufferView<float>& output) noexcept;
     void reset() noexcept;
@@ -37,6 +38,8 @@ private:
     int latency;
     std::optional<SpeechSegmentPair> previousPair;
     float previousStretch = 1.0f;
+    // How far past the latency the previous grain's centre lies at this render, below one sample.
+    double phase = 0.0;
 };
 
 } // namespace varnok_audio

@@ -79,10 +79,10 @@ struct OfflineTuner::Pimpl
     }
 };
 
-OfflineTuner::OfflineTuner(std::shared_ptr<AutoTuner::Settings> settings, float sampleRate,
-                           std::unique_ptr<PitchDetector> detector, std::shared_ptr<PitchCurveCorrector> corrector,
+OfflineTuner::OfflineTuner(std::shared_ptr<AutoTuner::Settings> settingsToUse, float rate,
+                           std::unique_ptr<PitchDetector> detector, std::shared_ptr<PitchCurveCorrector> correctorToUse,
                            float lowestNote, float lowestFormantShift)
-    : AutoTuner(std::move(settings), sampleRate, std::move(detector), corrector), pimpl(std::make_unique<Pimpl>())
+    : AutoTuner(std::move(settingsToUse), rate, std::move(detector), correctorToUse), pimpl(std::make_unique<Pimpl>())
 {
     pimpl->lowestNote = lowestNote;
     pimpl->lowestFormantShift = lowestFormantShift;
@@ -149,7 +149,7 @@ const SpeechSegmentPair* OfflineTuner::getSegmentPairToSynth(std::optional<int> 
 {
     Pimpl& p = *pimpl;
     ++p.now;
-    if (auto pair = p.segmentSource->process(period))
+    if (auto pair = p.segmentSource->process(period, getRefinedPeriod()))
         p.append(*pair);
 
     // Only reached when renders fall far behind the cuts: a pair the ring no longer holds is lost.
@@ -183,7 +183,7 @@ const SpeechSegmentPair* OfflineTuner::getSegmentPairToSynth(std::optional<int> 
 }
 
 int64_t OfflineTuner::processSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair,
-                                         int outputPeriod, float stretch)
+                                         float outputPeriod, float stretch)
 {
     return pimpl->synthesizer->processSegmentPair(output, pair, outputPeriod, stretch);
 }

@@ -10,6 +10,7 @@
 // addresses; the even ages come from two rings, one per parity of the write count.
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -20,11 +21,13 @@ class SignalHistory
 {
 public:
     // size: a power of two above latency plus the oldest age read; latency: even.
-    SignalHistory(int64_t size, int64_t latency, float fixedScale)
-        : size(static_cast<uint64_t>(size)), mask(static_cast<uint64_t>(size) - 1),
-          latency(static_cast<uint64_t>(latency)), fixedScale(fixedScale), all(2 * this->size, 0.0f),
-          even(4 * this->size, 0.0f), evenSquared(4 * this->size, 0)
+    SignalHistory(int64_t capacity, int64_t latencySamples, float scale)
+        : size(static_cast<uint64_t>(capacity)), mask(static_cast<uint64_t>(capacity) - 1),
+          latency(static_cast<uint64_t>(latencySamples)), fixedScale(scale), all(2 * size, 0.0f), even(4 * size, 0.0f),
+          evenSquared(4 * size, 0)
     {
+        assert(capacity > 0 && (size & mask) == 0 && "the history's size is a power of two");
+        assert(latency % 2 == 0 && latency < size && "the latency is even and inside the history");
         xAll = all.data() + (mask & latency);
         xEven = even.data();
         qEven = evenSquared.data();

@@ -38,11 +38,12 @@ float cosineWeight(float phase) noexcept
 }
 
 // The part of a half grain that does not depend on the input: for grain samples first to
-// first + count - 1 of c, the input ages each interpolates between and the fraction between them,
-// and the Hann weight. The library cosine costs more than all the rest of a sample, so the weight
-// comes from sin^2(pi phase), which is within 2e-15 of the cosine form; where that could change
-// the float the weight rounds to (near a rounding boundary, about 3 samples in 10000) the sample
-// is marked and the caller asks the cosine form, so the weights are exactly the cosine form's.
+// first + count - 1 of c, each offset later into the grain, the input ages each interpolates
+// between and the fraction between them, and the Hann weight. The library cosine costs more than
+// all the rest of a sample, so the weight comes from sin^2(pi phase), which is within 2e-15 of the
+// cosine form; where that could change the float the weight rounds to (near a rounding boundary,
+// about 3 samples in 10000) the sample is marked and the caller asks the cosine form, so the
+// weights are exactly the cosine form's.
 // Branch-free over plain arrays, so that it vectorises (selects between computed floats would
 // not: the compiler may not compute both arms of a floating-point choice).
 struct GrainBlock
@@ -56,7 +57,7 @@ struct GrainBlock
 };
 
 VARNOK_VECTOR_CLONES bool prepareGrainBlock(GrainBlock& block, int32_t first, int count, int32_t c, int length,
-                                            int firstSampleAge, float h) noexcept
+                                            int firstSampleAge, int newestAge, float offset, float h) noexcept
 {
     constexpr double margin = 2.0e-15;
     const auto grainLength = static_cast<float>(c);
@@ -64,12 +65,14 @@ VARNOK_VECTOR_CLONES bool prepareGrainBlock(GrainBlock& block, int32_t first, in
     const auto lastIndex = static_cast<float>(std::max(1, c - 1));
     const auto span = static_cast<float>(length - 1);
     const auto oldest = static_cast<float>(firstSampleAge);
+    const auto newest = static_cast<float>(newestAge);
     int32_t anyCosine = 0;
     for (int k = 0; k < count; ++k)
     {
-        const auto i = static_cast<float>(first + k);
-        // The c grain samples walk evenly from the segment's oldest sample to its newest.
-        const float o = oldest - i / lastIndex * span;
+        const float i = static_cast<float>(first + k) + offset;
+        // The c grain samples walk evenly from the segment's oldest sample to its newest; a grain
+        // placed between samples reads up to one step past it, but never a sample not yet there.
+        const float o = std::max(oldest - i / lastIndex * span, newest);
         // floor and ceil in integers, for ages well inside the int range.
         const auto truncated = static_cast<int32_t>(o);
         const int32_t older = truncated - (static_cast<float>(truncated) > o);
@@ -93,10 +96,9 @@ VARNOK_VECTOR_CLONES bool prepareGrainBlock(GrainBlock& block, int32_t first, in
 }
 } // namespace
 
-SpeechSegment::SpeechSegment(BufferView<float> view, unsigned long firstSampleAge, unsigned long lastSampleAge,
-                             bool voiced)
-    : view(std::move(view)), firstSampleAge(static_cast<int>(firstSampleAge)),
-      lastSampleAge(static_cast<int>(lastSampleAge)), voiced(voiced)
+SpeechSegment::SpeechSegment(BufferView<float> history, unsigned long firstAge, unsigned long lastAge, bool isVoiced)
+    : view(std::move(history)), firstSampleAge(static_cast<int>(firstAge)), lastSampleAge(static_cast<int>(lastAge)),
+      voiced(isVoiced)
 {
 }
 
@@ -106,15 +108,22 @@ bool SpeechSegment::validRange(bool allowFuture) const noexcept
            (allowFuture || lastSampleAge >= 0);
 }
 
-void SpeechSegment::write(const BufferView<float>& output, int position, float stretch, bool secondHalf) const noexcept
+void SpeechSegment::write(const BufferView<float>& output, double position, float stretch,
+                          bool secondHalf) const noexcept
 {
     const int b = getLength();
-    const auto c = static_cast<int64_t>(roundedHalfAway(static_cast<float>(b) * stretch));
+    const auto c = roundedToInteger<int64_t>(static_cast<float>(b) * stretch);
     if (c <= 0)
         return;
 
+    // The half grain spans [exactStart, exactStart + c); its c samples fall on the whole positions
+    // from start on, offset into the grain. No ring reaches a position that far out, or a NaN.
+    const double exactStart = secondHalf ? position : position - static_cast<double>(c);
+    if (! (std::fabs(exactStart) < 1.0e15))
+        return;
+    const auto start = static_cast<int64_t>(std::ceil(exactStart));
+    const auto offset = static_cast<float>(static_cast<double>(start) - exactStart);
     const float h = secondHalf ? 0.5f : 0.0f;
-    const int64_t start = secondHalf ? position : position - c;
     // Only the part of the grain that falls inside the output is written.
     const int64_t first = std::max<int64_t>(0, -start);
     const int64_t end = std::min(c, output.length() - start);
@@ -124,7 +133,7 @@ void SpeechSegment::write(const BufferView<float>& output, int position, float s
     constexpr int64_t largestAge = int64_t{1} << 30;
     if (c > INT32_MAX || std::abs(int64_t{firstSampleAge}) >= largestAge ||
         std::abs(int64_t{lastSampleAge}) >= largestAge)
-        return writeUnblocked(output, position, stretch, secondHalf);
+        return writeUnblocked(output, start, offset, c, secondHalf);
 
     // Ring indices of age 0 of the input and of position 0 of the output: the views' arithmetic,
     // taken out of the loop.
@@ -139,12 +148,13 @@ void SpeechSegment::write(const BufferView<float>& output, int position, float s
     for (int64_t i = first; i < end; i += GrainBlock::size)
     {
         const int count = static_cast<int>(std::min<int64_t>(GrainBlock::size, end - i));
-        const bool anyCosine =
-            prepareGrainBlock(block, static_cast<int32_t>(i), count, static_cast<int32_t>(c), b, firstSampleAge, h);
+        const bool anyCosine = prepareGrainBlock(block, static_cast<int32_t>(i), count, static_cast<int32_t>(c), b,
+                                                 firstSampleAge, newestReadableAge(), offset, h);
         if (anyCosine)
             for (int k = 0; k < count; ++k)
                 if (block.needsCosine[k] != 0)
-                    block.weight[k] = cosineWeight(static_cast<float>(i + k) * 0.5f / static_cast<float>(c) + h);
+                    block.weight[k] =
+                        cosineWeight((static_cast<float>(i + k) + offset) * 0.5f / static_cast<float>(c) + h);
 
         for (int k = 0; k < count; ++k)
         {
@@ -156,23 +166,23 @@ void SpeechSegment::write(const BufferView<float>& output, int position, float s
     }
 }
 
-void SpeechSegment::writeUnblocked(const BufferView<float>& output, int position, float stretch,
+void SpeechSegment::writeUnblocked(const BufferView<float>& output, int64_t start, float offset, int64_t c,
                                    bool secondHalf) const noexcept
 {
     const int b = getLength();
-    const auto c = static_cast<int64_t>(roundedHalfAway(static_cast<float>(b) * stretch));
     const float h = secondHalf ? 0.5f : 0.0f;
-    const int64_t start = secondHalf ? position : position - c;
+    const auto lastIndex = static_cast<float>(std::max<int64_t>(1, c - 1));
+    const auto newest = static_cast<float>(newestReadableAge());
     for (int64_t i = std::max<int64_t>(0, -start); i < std::min(c, output.length() - start); ++i)
     {
-        const float o = c == 1 ? static_cast<float>(firstSampleAge)
-                               : static_cast<float>(firstSampleAge) -
-                                     static_cast<float>(i) / static_cast<float>(c - 1) * static_cast<float>(b - 1);
+        const float g = static_cast<float>(i) + offset;
+        const float o =
+            std::max(static_cast<float>(firstSampleAge) - g / lastIndex * static_cast<float>(b - 1), newest);
         const float t = std::floor(o);
         const float u = std::ceil(o);
         const float f = o - t;
         const float s = (1.0f - f) * view.atAge(static_cast<int64_t>(t)) + f * view.atAge(static_cast<int64_t>(u));
-        output.atPosition(start + i) += cosineWeight(static_cast<float>(i) * 0.5f / static_cast<float>(c) + h) * s;
+        output.atPosition(start + i) += cosineWeight(g * 0.5f / static_cast<float>(c) + h) * s;
     }
 }
 

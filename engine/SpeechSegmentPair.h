@@ -9,7 +9,10 @@ namespace varnok_audio
 class SpeechSegmentPair
 {
 public:
-    SpeechSegmentPair(SpeechSegment left, SpeechSegment right) : left(std::move(left)), right(std::move(right)) {}
+    SpeechSegmentPair(SpeechSegment leftSegment, SpeechSegment rightSegment)
+        : left(std::move(leftSegment)), right(std::move(rightSegment))
+    {
+    }
 
     const SpeechSegment& getLeft() const noexcept { return left; }
     const SpeechSegment& getRight() const noexcept { return right; }
@@ -27,8 +30,8 @@ public:
 
     bool isVoiced() const noexcept { return left.isVoiced() && right.isVoiced(); }
 
-    // position is the grain centre as an output position.
-    void write(const BufferView<float>& output, int position, float stretch, bool rightOnly) const noexcept
+    // position is the grain centre as an output position, whole or between two samples.
+    void write(const BufferView<float>& output, double position, float stretch, bool rightOnly) const noexcept
     {
         if (! rightOnly)
             left.write(output, position, stretch, false);

@@ -1,6 +1,7 @@
 #include "Tuner.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -12,32 +13,37 @@ float periodToNote(float period, float sampleRate, float referenceFrequency) noe
     return 69.0f + 12.0f * std::log2(sampleRate / period / referenceFrequency);
 }
 
-int noteToPeriod(float note, float sampleRate, float referenceFrequency) noexcept
+float noteToExactPeriod(float note, float sampleRate, float referenceFrequency) noexcept
 {
     const float period = 1.0f / (std::exp2((note - 69.0f) / 12.0f) * referenceFrequency) * sampleRate;
     if (! (period < 1.0e9f))
-        return 1000000000;
-    return std::max(1, roundHalfAway(period));
+        return 1.0e9f;
+    return std::max(1.0f, period);
+}
+
+int noteToPeriod(float note, float sampleRate, float referenceFrequency) noexcept
+{
+    return roundHalfAway(noteToExactPeriod(note, sampleRate, referenceFrequency));
 }
 
 namespace
 {
-// The note of a segment length and the period of a note cost a logarithm and an exponential,
+// The note of a segment's period and the period of a note cost a logarithm and an exponential,
 // asked for on every sample while their arguments change about once a period: each keeps its last
 // answer. A NaN argument never matches, so it is always computed afresh.
 struct RememberedNote
 {
-    int length = 0;
+    float period = std::numeric_limits<float>::quiet_NaN();
     float reference = std::numeric_limits<float>::quiet_NaN();
     float note = 0.0f;
 
-    float of(int segmentLength, float sampleRate, float referenceFrequency) noexcept
+    float of(float segmentPeriod, float sampleRate, float referenceFrequency) noexcept
     {
-        if (segmentLength != length || referenceFrequency != reference)
+        if (segmentPeriod != period || referenceFrequency != reference)
         {
-            length = segmentLength;
+            period = segmentPeriod;
             reference = referenceFrequency;
-            note = periodToNote(static_cast<float>(segmentLength), sampleRate, referenceFrequency);
+            note = periodToNote(segmentPeriod, sampleRate, referenceFrequency);
         }
         return note;
     }
@@ -47,37 +53,37 @@ struct RememberedPeriod
 {
     float note = std::numeric_limits<float>::quiet_NaN();
     float reference = std::numeric_limits<float>::quiet_NaN();
-    int period = 1;
+    float period = 1.0f;
 
-    int of(float outputNote, float sampleRate, float referenceFrequency) noexcept
+    float of(float outputNote, float sampleRate, float referenceFrequency) noexcept
     {
         if (outputNote != note || referenceFrequency != reference)
         {
             note = outputNote;
             reference = referenceFrequency;
-            period = noteToPeriod(outputNote, sampleRate, referenceFrequency);
+            period = noteToExactPeriod(outputNote, sampleRate, referenceFrequency);
         }
         return period;
     }
 };
 
-// The formant-shifted stretch length of a whole-sample length.
+// The formant-shifted stretch length of a stretch length.
 struct RememberedShift
 {
-    int length = 0;
+    float length = std::numeric_limits<float>::quiet_NaN();
     float shift = std::numeric_limits<float>::quiet_NaN();
     float reference = std::numeric_limits<float>::quiet_NaN();
-    float shifted = 0.0f;
+    float shifted = 1.0f;
 
-    float of(int unshifted, float formantShift, float sampleRate, float referenceFrequency) noexcept
+    float of(float unshifted, float formantShift, float sampleRate, float referenceFrequency) noexcept
     {
         if (unshifted != length || formantShift != shift || referenceFrequency != reference)
         {
             length = unshifted;
             shift = formantShift;
             reference = referenceFrequency;
-            const float g = periodToNote(static_cast<float>(unshifted), sampleRate, referenceFrequency) + formantShift;
-            shifted = static_cast<float>(noteToPeriod(g, sampleRate, referenceFrequency));
+            const float g = periodToNote(unshifted, sampleRate, referenceFrequency) + formantShift;
+            shifted = noteToExactPeriod(g, sampleRate, referenceFrequency);
         }
         return shifted;
     }
@@ -97,8 +103,8 @@ struct Tuner::Pimpl
     int64_t hold = 0;
 };
 
-Tuner::Tuner(std::shared_ptr<Settings> settings, float sampleRate, std::unique_ptr<PitchDetector> detector)
-    : sampleRate(sampleRate), settings(std::move(settings)), pimpl(std::make_unique<Pimpl>())
+Tuner::Tuner(std::shared_ptr<Settings> settingsToUse, float rate, std::unique_ptr<PitchDetector> detector)
+    : sampleRate(rate), settings(std::move(settingsToUse)), pimpl(std::make_unique<Pimpl>())
 {
     pimpl->detector = std::move(detector);
 }
@@ -107,6 +113,7 @@ Tuner::~Tuner() = default;
 
 void Tuner::initialize()
 {
+    assert(pimpl->input == nullptr && "a tuner is initialised once");
     const uint64_t inputSize = nextPowerOfTwo(static_cast<uint64_t>(std::max<int64_t>(1, getMinInputBufferSize())));
     const uint64_t outputSize = nextPowerOfTwo(static_cast<uint64_t>(std::max<int64_t>(1, getMinOutputBufferSize())));
     pimpl->input = std::make_shared<CircularBuffer<float>>(inputSize);
@@ -120,6 +127,7 @@ void Tuner::initialize()
 
 float Tuner::process(float sample, std::optional<long long> position)
 {
+    assert(pimpl->input != nullptr && "initialize comes before the first process");
     processHook(sample, position);
 
     if (position && resetOnDiscontinuity() && pimpl->lastPosition && *pimpl->lastPosition + 1 != *position)
@@ -134,7 +142,7 @@ float Tuner::process(float sample, std::optional<long long> position)
 
     std::optional<float> inputNote;
     if (pair && pair->isVoiced())
-        inputNote = pimpl->inputNote.of(pair->getLeft().getLength(), sampleRate, settings->getReferenceFrequency());
+        inputNote = pimpl->inputNote.of(pair->getLeft().getPeriod(), sampleRate, settings->getReferenceFrequency());
 
     const std::optional<float> target = getTargetNote(inputNote);
     TunerParams params = getTunerParams(inputNote, target, position);
@@ -156,23 +164,32 @@ int64_t Tuner::renderSegmentPair(const SpeechSegmentPair* pair, const TunerParam
 
     const SpeechSegment& left = pair->getLeft();
     const int length = left.getLength();
+    const auto l = static_cast<float>(length);
 
-    int outputPeriod = length;
+    // Periods and stretch lengths keep their fractions, so grains are spaced by the note's own
+    // period. A note that is the segment's own keeps its length exactly: the round trip through
+    // the note is off by a millionth, and grains spaced by that would drift off the input.
+    float p = l;
     if (params.outputNote && left.isVoiced())
-        outputPeriod = pimpl->outputPeriod.of(*params.outputNote, sampleRate, settings->getReferenceFrequency());
-
-    const auto p = static_cast<float>(outputPeriod);
-    const float c = params.formantCorrection;
-    float d = c * p + (1.0f - c) * (p / static_cast<float>(length)) * p;
-
-    if (params.formantShift != 0.0f)
     {
-        const int e = std::max(1, roundHalfAway(d));
-        d = pimpl->formantShifted.of(e, params.formantShift, sampleRate, settings->getReferenceFrequency());
+        const float reference = settings->getReferenceFrequency();
+        // Segments advance through the input by their lengths, not by the voice's period: the
+        // grains are spaced by the note's period in that proportion.
+        const float period = left.getPeriod();
+        if (*params.outputNote != pimpl->inputNote.of(period, sampleRate, reference))
+            // Held to a sample at least, as the note's period is, so the cadence never stalls.
+            p = std::max(1.0f, pimpl->outputPeriod.of(*params.outputNote, sampleRate, reference) * (l / period));
     }
 
+    const float c = params.formantCorrection;
+    float d = c * p + (1.0f - c) * (p / l) * p;
+
+    if (params.formantShift != 0.0f)
+        d = pimpl->formantShifted.of(std::max(1.0f, d), params.formantShift, sampleRate,
+                                     settings->getReferenceFrequency());
+
     const float stretch = d / p;
-    return std::max<int64_t>(1, processSegmentPair(*pimpl->outputView, *pair, outputPeriod, stretch));
+    return std::max<int64_t>(1, processSegmentPair(*pimpl->outputView, *pair, p, stretch));
 }
 
 void Tuner::reset()
@@ -203,6 +220,11 @@ int Tuner::getMaxDetectablePeriod() const
 }
 
 void Tuner::processHook(float, std::optional<long long>) {}
+
+std::optional<float> Tuner::getRefinedPeriod() const
+{
+    return pimpl->detector->refinedPeriod();
+}
 
 bool Tuner::resetOnDiscontinuity()
 {

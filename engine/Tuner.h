@@ -61,14 +61,18 @@ protected:
     virtual std::optional<float> getTargetNote(std::optional<float> inputNote) = 0;
     virtual TunerParams getTunerParams(std::optional<float> inputNote, std::optional<float> targetNote,
                                        std::optional<long long> position) = 0;
-    // Both return the samples until the next render, at least 1.
-    virtual int64_t processSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair, int outputPeriod,
-                                       float stretch) = 0;
+    // Both return the samples until the next render, at least 1. The output period is exact, not
+    // rounded to whole samples: grains are spaced by it on average.
+    virtual int64_t processSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair,
+                                       float outputPeriod, float stretch) = 0;
     virtual int64_t processNoSegmentPair(const BufferView<float>& output) = 0;
     virtual void resetHook() = 0;
     virtual int64_t getMinInputBufferSize() const = 0;
     virtual int64_t getMinOutputBufferSize() const = 0;
     virtual bool resetOnDiscontinuity();
+
+    // The detector's period of this sample to a fraction of a sample, for the segment sources.
+    std::optional<float> getRefinedPeriod() const;
 
     float sampleRate;
     std::shared_ptr<Settings> settings;
@@ -80,17 +84,22 @@ private:
     std::unique_ptr<Pimpl> pimpl;
 };
 
-// Rounds to the nearest integer, halves away from zero.
+// Rounds to the nearest integer, halves away from zero; saturates at the ends of int, and a NaN
+// (from a non-finite note) gives 0.
 inline int roundHalfAway(float x) noexcept
 {
-    return static_cast<int>(roundedHalfAway(x));
+    return roundedToInteger(x);
 }
 
 // MIDI note of a period in samples, against the reference frequency.
 float periodToNote(float period, float sampleRate, float referenceFrequency) noexcept;
 
-// The period of a note in whole samples, rounded; never below 1, so a target far above half the
-// sample rate can neither divide by zero nor stall the renders.
+// The period of a note in samples, with its fraction; never below 1, so a target far above half the
+// sample rate can neither divide by zero nor stall the renders, and a billion at most, which a
+// non-finite note gives too.
+float noteToExactPeriod(float note, float sampleRate, float referenceFrequency) noexcept;
+
+// The same rounded to whole samples, for latencies and ring sizes.
 int noteToPeriod(float note, float sampleRate, float referenceFrequency) noexcept;
 
 } // namespace varnok_audio

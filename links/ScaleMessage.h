@@ -15,6 +15,10 @@ namespace varnok_audio
 class ScaleMessage : public BinarySerializable
 {
 public:
+    // The longest record of this layout: the envelope, then the body without a scale index
+    // (reference, flag, twelve pitch classes, root).
+    static constexpr int largestRecordBytes = 8 + 4 + 1 + 12 + 2;
+
     int getVersion() const override { return 0; }
     bool serializeBody(juce::OutputStream& output) override;
     int deserializeBody(juce::InputStream& input) override;

@@ -3,7 +3,12 @@
 namespace varnok_audio
 {
 
-ScaleMessageClient::ScaleMessageClient() : juce::InterprocessConnection(true, magicNumber) {}
+ScaleMessageClient::ScaleMessageClient() : ScaleMessageClient(true) {}
+
+ScaleMessageClient::ScaleMessageClient(bool callbacksOnMessageThread)
+    : juce::InterprocessConnection(callbacksOnMessageThread, magicNumber)
+{
+}
 
 ScaleMessageClient::~ScaleMessageClient()
 {

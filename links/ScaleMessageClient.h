@@ -27,6 +27,11 @@ public:
     void sendScaleMessage(const ScaleMessage& message) override;
 
     virtual void scaleMessageReceived(const ScaleMessage& message) = 0;
+
+protected:
+    // Callbacks on the connection's own threads instead: connectionMade then runs before the
+    // connection starts reading, while nothing else touches its socket.
+    explicit ScaleMessageClient(bool callbacksOnMessageThread);
 };
 
 } // namespace varnok_audio

@@ -1,9 +1,32 @@
 #include "ScaleReceiver.h"
 
+#include "ParameterIds.h"
 #include "ScaleDefinition.h"
 
+struct ScaleReceiver::Delivery
+{
+    explicit Delivery(Client& target) : client(&target) {}
+
+    void deliver(const juce::MemoryBlock& payload)
+    {
+        const juce::ScopedLock guard(lock);
+        if (client != nullptr)
+            client->messageReceived(payload);
+    }
+
+    void detach()
+    {
+        const juce::ScopedLock guard(lock);
+        client = nullptr;
+    }
+
+    juce::CriticalSection lock;
+    Client* client;
+};
+
 ScaleReceiver::ScaleReceiver(std::shared_ptr<TunerOptions> optionsToSet, int portToUse)
-    : juce::Thread("ScaleReceiver"), options(std::move(optionsToSet)), connection(*this), port(portToUse)
+    : juce::Thread("ScaleReceiver"), options(std::move(optionsToSet)), connection(*this), port(portToUse),
+      delivery(std::make_shared<Delivery>(connection))
 {
     startThread();
 }
@@ -11,17 +34,33 @@ ScaleReceiver::ScaleReceiver(std::shared_ptr<TunerOptions> optionsToSet, int por
 ScaleReceiver::~ScaleReceiver()
 {
     stopThread(stopTimeoutMs);
+    // Payloads still on their way to the message thread find nobody.
+    delivery->detach();
 }
 
 void ScaleReceiver::run()
 {
     while (! threadShouldExit())
     {
-        if (! connection.isConnected())
-            connection.connectToSocket("127.0.0.1", port, connectTimeoutMs);
+        {
+            juce::StreamingSocket socket;
+            if (socket.connect("127.0.0.1", port, connectTimeoutMs))
+                readFrames(socket);
+        }
         // A stop request ends the wait, so stopping never waits out a whole interval.
         if (! threadShouldExit())
             wait(retryIntervalMs);
+    }
+}
+
+void ScaleReceiver::readFrames(juce::StreamingSocket& socket)
+{
+    const auto shouldStop = [this] { return threadShouldExit(); };
+    while (reader.readFrame(socket, shouldStop) == varnok_audio::ScaleFrameReader::Outcome::frame)
+    {
+        juce::MemoryBlock payload(reader.payload(), static_cast<size_t>(reader.payloadSize()));
+        juce::MessageManager::callAsync([target = delivery, payload = std::move(payload)]
+                                        { target->deliver(payload); });
     }
 }
 
@@ -39,7 +78,7 @@ void ScaleReceiver::apply(TunerOptions& options, const varnok_audio::ScaleMessag
     if (! isApplicable(message))
         return;
 
-    options.setParameterValue("a4frequency", static_cast<float>(message.referenceFrequency));
+    options.setParameterValue(parameter_ids::a4frequency, static_cast<float>(message.referenceFrequency));
     if (message.scaleIndex.has_value())
     {
         options.setActiveScale(*message.scaleIndex, message.root);

@@ -2,7 +2,13 @@
 // Keeps one connection to a scale sender on the loopback interface, trying again every second
 // while there is none, and applies each scale message it receives to the options: the reference
 // frequency, then the key and scale or the twelve allowed pitch classes.
+//
+// The receiver reads the frames itself, on its own thread and with a buffer of fixed size: the
+// framework's connection reader would allocate whatever length a peer's header claims. A frame
+// that is not in step (wrong magic number, longer than a scale message can be, stalled halfway)
+// drops the connection, which the next cycle takes up again.
 
+#include "ScaleFrameReader.h"
 #include "ScaleMessageClient.h"
 #include "TunerOptions.h"
 
@@ -18,6 +24,7 @@ public:
     static constexpr int connectTimeoutMs = 500;
     // The destructor waits this long for the thread; it stops within connectTimeoutMs.
     static constexpr int stopTimeoutMs = 2000;
+    static_assert(varnok_audio::ScaleFrameReader::pollIntervalMs < connectTimeoutMs);
 
     // Starts the thread at once. Build and destroy on the message thread.
     explicit ScaleReceiver(std::shared_ptr<TunerOptions> options, int port = scalePort);
@@ -32,6 +39,8 @@ public:
     // Message thread: applies an applicable message; any other changes nothing.
     static void apply(TunerOptions& options, const varnok_audio::ScaleMessage& message);
 
+    // Decodes the payloads that the receiver's reader hands it on the message thread; its own
+    // connection is never opened.
     class Client : public varnok_audio::ScaleMessageClient
     {
     public:
@@ -44,7 +53,16 @@ public:
     };
 
 private:
+    // Lets a payload posted to the message thread find the client, or nothing once the receiver
+    // is gone.
+    struct Delivery;
+
+    // Reads frames until the connection is lost, out of step or the thread is asked to stop.
+    void readFrames(juce::StreamingSocket& socket);
+
     std::shared_ptr<TunerOptions> options;
     Client connection;
     int port;
+    std::shared_ptr<Delivery> delivery;
+    varnok_audio::ScaleFrameReader reader{varnok_audio::ScaleMessageClient::magicNumber};
 };

@@ -62,7 +62,8 @@ int BinarySerializable::readFrom(juce::InputStream& input)
     if (bodyLength < 0 || bodyLength > input.getNumBytesRemaining())
         return truncated;
 
-    std::unique_ptr<char[]> body(new (std::nothrow) char[static_cast<std::size_t>(bodyLength)]);
+    const auto bodySize = static_cast<std::size_t>(bodyLength);
+    std::unique_ptr<char[]> body(new (std::nothrow) char[bodySize]);
     if (body == nullptr)
         return truncated;
 

@@ -15,7 +15,7 @@ class ChangeForwarder : public juce::AsyncUpdater, public juce::ChangeBroadcaste
 public:
     // The parent is the enclosing model object (or null); children are members of their
     // parent, so it outlives them.
-    explicit ChangeForwarder(ChangeForwarder* parent) noexcept : parent(parent) {}
+    explicit ChangeForwarder(ChangeForwarder* parentForwarder) noexcept : parent(parentForwarder) {}
     ~ChangeForwarder() override = default;
 
     ChangeForwarder(const ChangeForwarder&) = delete;

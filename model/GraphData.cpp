@@ -1,7 +1,5 @@
 #include "GraphData.h"
 
-#include "TunerOptions.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -25,7 +23,7 @@ bool sameTuningSettings(const GraphDataMessage& a, const GraphDataMessage& b) no
 }
 } // namespace
 
-GraphData::GraphData(std::shared_ptr<TunerOptions> tunerOptions) : options(std::move(tunerOptions))
+GraphData::GraphData(std::shared_ptr<Settings> graphSettings) : settings(std::move(graphSettings))
 {
     startTimer(timerIntervalMs);
 }
@@ -216,9 +214,8 @@ int GraphData::deserializeBody(juce::InputStream& input)
     if (count < 0 || count > input.getNumBytesRemaining() / smallestSegmentRecord)
         return truncated;
 
-    // Unvoiced frames cost memory but no bytes of the record: the bound of one segment holds for
-    // the whole graph too, or a short record of many segments could claim any amount.
-    int64_t unvoicedFrames = 0;
+    // Unvoiced frames cost memory but no bytes of the record; the bound on each segment's claim
+    // keeps the whole graph's in proportion to the record's bytes.
     for (int32_t i = 0; i < count; ++i)
     {
         auto object = std::make_shared<GraphObject>(0, std::nullopt, 0.0f);
@@ -226,13 +223,6 @@ int GraphData::deserializeBody(juce::InputStream& input)
         {
             clear();
             return result;
-        }
-        if (! object->voiced)
-            unvoicedFrames += static_cast<int64_t>(object->frames.size());
-        if (unvoicedFrames > GraphObject::maxUnvoicedFrames)
-        {
-            clear();
-            return truncated;
         }
         addObject(object);
     }
@@ -507,10 +497,13 @@ void GraphData::record(const GraphDataMessage& message)
 
     const bool hasPitch = message.pitch != 0.0f;
     // Only a segment the graph still holds is grown; one an edit removed stays as it was.
-    const bool continues = recordingObject != nullptr && previous.has_value() && holds(recordingObject.get()) &&
-                           (previous->pitch != 0.0f) == hasPitch &&
-                           static_cast<int64_t>(message.frame) == static_cast<int64_t>(previous->frame) + 1 &&
-                           (! hasPitch || sameTuningSettings(*previous, message));
+    // A long rest goes into several unvoiced segments, none longer than a record may claim.
+    const bool continues =
+        recordingObject != nullptr && previous.has_value() && holds(recordingObject.get()) &&
+        (previous->pitch != 0.0f) == hasPitch &&
+        static_cast<int64_t>(message.frame) == static_cast<int64_t>(previous->frame) + 1 &&
+        (hasPitch ? sameTuningSettings(*previous, message)
+                  : recordingObject->frames.size() < static_cast<std::size_t>(GraphObject::maxUnvoicedFrames));
     const std::vector<PitchFrame> frame{{message.pitch, message.correctedPitch}};
     if (continues)
     {
@@ -552,58 +545,99 @@ void GraphData::joinWithPreviousSegment(const std::shared_ptr<GraphObject>& segm
 {
     if (segment->closed)
         return;
-    const std::shared_ptr<GraphObject> previous = segmentBefore(*segment);
+    std::shared_ptr<GraphObject> previous = segmentBefore(*segment);
     if (previous == nullptr)
         return;
     segment->closed = true;
 
-    const float duration = static_cast<float>(segment->frames.size()) / framesPerSecond;
-    const float timeTolerance = options != nullptr ? options->getTimeTolerance() : 0.0f;
-    const float pitchTolerance = options != nullptr ? options->getPitchTolerance() : 0.0f;
+    // Each join leaves a segment that is examined against its own predecessor in turn. The run
+    // of segments joined so far stands for that segment (it takes the voicing and tuning of its
+    // first member), so the run is merged once at the end and a long chain costs one walk.
+    GraphObjectList run{segment};
+    std::size_t runFrames = segment->frames.size();
+    const float timeTolerance = settings != nullptr ? settings->getTimeTolerance() : 0.0f;
+    const float pitchTolerance = settings != nullptr ? settings->getPitchTolerance() : 0.0f;
 
-    bool join = false;
-    if (! previous->voiced && segment->voiced)
+    const auto joins = [&](const GraphObject& before)
     {
-        join = duration < shortestSegmentSeconds && ! next->voiced;
-    }
-    else if (previous->voiced && ! segment->voiced)
-    {
-        join = false;
-    }
-    else if (! previous->voiced && ! segment->voiced)
-    {
-        join = true;
-    }
-    else
-    {
-        const float endNote = previous->tuning.targetNote.end.getValue();
-        const float startNote = segment->tuning.targetNote.start.getValue();
+        const GraphObject& first = *run.back();
+        const float duration = static_cast<float>(runFrames) / framesPerSecond;
+        // An unvoiced segment never grows past what its record may claim.
+        const bool fits = before.frames.size() + runFrames <= static_cast<std::size_t>(GraphObject::maxUnvoicedFrames);
+        if (! before.voiced && first.voiced)
+            return duration < shortestSegmentSeconds && ! next->voiced && fits;
+        if (before.voiced && ! first.voiced)
+            return false;
+        if (! before.voiced && ! first.voiced)
+            return fits;
+
+        // Both voiced, so every member of the run is: its frames are theirs, in order.
+        const float endNote = before.tuning.targetNote.end.getValue();
+        const float startNote = first.tuning.targetNote.start.getValue();
         if (startNote == endNote)
-            join = true;
-        else if (next->voiced && next->tuning.targetNote.start.getValue() != endNote)
-            join = false;
-        else if (duration < std::max(timeTolerance, shortestSegmentSeconds))
-            join = true;
-        else
-            join =
-                std::none_of(segment->frames.begin(), segment->frames.end(),
-                             [&](const PitchFrame& f)
-                             { return std::abs(endNote - f.pitch) - std::abs(startNote - f.pitch) >= pitchTolerance; });
+            return true;
+        if (next->voiced && next->tuning.targetNote.start.getValue() != endNote)
+            return false;
+        if (duration < std::max(timeTolerance, shortestSegmentSeconds))
+            return true;
+        const auto closerToStart = [&](const PitchFrame& f)
+        { return std::abs(endNote - f.pitch) - std::abs(startNote - f.pitch) >= pitchTolerance; };
+        for (auto member = run.rbegin(); member != run.rend(); ++member)
+            if (std::any_of((*member)->frames.begin(), (*member)->frames.end(), closerToStart))
+                return false;
+        return true;
+    };
+
+    while (previous != nullptr && joins(*previous))
+    {
+        run.push_back(previous);
+        runFrames += previous->frames.size();
+        previous = segmentBefore(*previous);
     }
-    if (! join)
+    if (run.size() == 1)
         return;
 
-    const auto merged = std::make_shared<GraphObject>(*previous);
-    if (previous->voiced)
-        merged->addFrames(segment->frames, true);
+    const std::shared_ptr<GraphObject>& first = run.back();
+    const auto merged = std::make_shared<GraphObject>(*first);
+    std::vector<PitchFrame> appended;
+    if (first->voiced)
+    {
+        appended.reserve(runFrames - first->frames.size());
+        for (auto member = run.rbegin() + 1; member != run.rend(); ++member)
+            appended.insert(appended.end(), (*member)->frames.begin(), (*member)->frames.end());
+    }
     else
+    {
         // A dropped stretch stays unvoiced: the graph tuner treats frames without a segment
         // differently from unvoiced ones.
-        merged->addFrames(std::vector<PitchFrame>(segment->frames.size()), true);
+        appended.resize(runFrames - first->frames.size());
+    }
+    merged->addFrames(appended, true);
 
-    removeObject(segment);
-    removeObject(previous);
+    removeRun(run);
     addObject(merged);
-    merged->closed = false;
-    joinWithPreviousSegment(merged, next);
+    // Examined already: against the segment that stopped the walk, if there was one.
+    merged->closed = previous != nullptr;
+}
+
+void GraphData::removeRun(const GraphObjectList& run)
+{
+    std::vector<const GraphObject*> leaving;
+    leaving.reserve(run.size());
+    for (const auto& member : run)
+    {
+        member->removeChangeListener(this);
+        leaving.push_back(member.get());
+    }
+    std::sort(leaving.begin(), leaving.end());
+    const auto isLeaving = [&](const std::shared_ptr<GraphObject>& o)
+    { return std::binary_search(leaving.begin(), leaving.end(), o.get()); };
+    objects.erase(std::remove_if(objects.begin(), objects.end(), isLeaving), objects.end());
+
+    for (const auto& member : run)
+    {
+        for (int i = 0; i < listeners.size(); ++i)
+            listeners.getUnchecked(i)->objectRemoved(member);
+        queueEmpty(*member);
+    }
 }

@@ -20,8 +20,6 @@
 #include <memory>
 #include <optional>
 
-class TunerOptions;
-
 class GraphData : public varnok_audio::BinarySerializable,
                   public TransactionManager<GraphData>,
                   public juce::Timer,
@@ -37,6 +35,18 @@ public:
         virtual void objectChanged(const std::shared_ptr<GraphObject>& object) = 0;
         virtual void objectsCleared() = 0;
         virtual ~Listener() = default;
+    };
+
+    // The recording's join tolerances, read whenever a segment closes; the parameter set
+    // implements it.
+    class Settings
+    {
+    public:
+        virtual ~Settings() = default;
+        // Semitones.
+        virtual float getPitchTolerance() const = 0;
+        // Seconds.
+        virtual float getTimeTolerance() const = 0;
     };
 
     // Hears once, later on the message thread, about any number of selection changes made in
@@ -56,7 +66,8 @@ public:
     // Selection changes committed in a row fold into one undo step (see mergeLastActions).
     using SelectionActionType = SelectionAction;
 
-    explicit GraphData(std::shared_ptr<TunerOptions> options);
+    // Without settings both tolerances are 0.
+    explicit GraphData(std::shared_ptr<Settings> settings);
     ~GraphData() override;
 
     int getVersion() const override { return 0; }
@@ -110,7 +121,7 @@ public:
     GraphDataOutboundQueue outboundQueue{1};
 
 private:
-    std::shared_ptr<TunerOptions> options;
+    std::shared_ptr<Settings> settings;
 
 public:
     // Ordered by startFrame. Views, tools and actions read it directly.
@@ -145,6 +156,8 @@ private:
     void moveWindow(int32_t start);
     void record(const GraphDataMessage& message);
     void joinWithPreviousSegment(const std::shared_ptr<GraphObject>& segment, const std::shared_ptr<GraphObject>& next);
+    // Takes the joined segments out of the list in one pass, telling the listeners of each.
+    void removeRun(const GraphObjectList& run);
 
     FrameUpdateBuffer pending;
     // The newest detected frame (its kind is not used).

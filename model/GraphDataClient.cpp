@@ -9,7 +9,7 @@
 class GraphDataClient::Releaser : private juce::Timer
 {
 public:
-    explicit Releaser(GraphDataClient& owner) : owner(owner) { startTimer(100); }
+    explicit Releaser(GraphDataClient& client) : owner(client) { startTimer(100); }
     ~Releaser() override { stopTimer(); }
 
 private:

@@ -22,16 +22,17 @@ bool remains(juce::InputStream& input, juce::int64 bytes)
 constexpr juce::int64 bytesPerFrame = 8;
 } // namespace
 
-GraphObject::FormantShiftSlope::FormantShiftSlope(varnok_audio::ChangeForwarder* parent, float formantShift)
-    : Slope(parent, formantShift, formantShiftLimits())
+GraphObject::FormantShiftSlope::FormantShiftSlope(varnok_audio::ChangeForwarder* parentForwarder, float formantShift)
+    : Slope(parentForwarder, formantShift, formantShiftLimits())
 {
 }
 
 GraphObject::FormantShiftSlope::~FormantShiftSlope() = default;
 
-GraphObject::GraphObject(std::int32_t startFrame, const std::optional<Tuning>& recordedTuning, float formantShift)
-    : ChangeForwarder(nullptr), startFrame(startFrame), voiced(recordedTuning.has_value()),
-      tuning(this, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f), selected(this, false), formantShift(this, formantShift)
+GraphObject::GraphObject(std::int32_t firstFrame, const std::optional<Tuning>& recordedTuning,
+                         float initialFormantShift)
+    : ChangeForwarder(nullptr), startFrame(firstFrame), voiced(recordedTuning.has_value()),
+      tuning(this, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f), selected(this, false), formantShift(this, initialFormantShift)
 {
     if (voiced)
         tuning.copyFrom(*recordedTuning);

@@ -33,9 +33,11 @@ public:
 
     static constexpr int framesPerSecond = 500;
 
-    // An unvoiced record stores no frame values, so its length does not bound its frame count:
-    // 24 hours of frames, longer than any real recording, is the most a record may claim.
-    static constexpr std::int32_t maxUnvoicedFrames = 24 * 60 * 60 * framesPerSecond;
+    // An unvoiced record stores no frame values, so its length does not bound its frame count.
+    // The recording puts a longer rest into several segments, so a second of frames is the most
+    // a record may claim: a loaded graph then holds no more than 4,000 bytes of frames for each
+    // unvoiced record, which takes 72 bytes or more.
+    static constexpr std::int32_t maxUnvoicedFrames = framesPerSecond;
 
     // Voiced when a tuning is given; its values and ranges are copied into this segment's own.
     GraphObject(std::int32_t startFrame, const std::optional<Tuning>& tuning, float formantShift);

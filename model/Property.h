@@ -13,7 +13,10 @@ template <typename T> class Property : public ChangeForwarder
 {
 public:
     // The initial value is stored as given, without a notification.
-    Property(ChangeForwarder* parent, T initialValue) : ChangeForwarder(parent), value(std::move(initialValue)) {}
+    Property(ChangeForwarder* parentForwarder, T initialValue)
+        : ChangeForwarder(parentForwarder), value(std::move(initialValue))
+    {
+    }
     ~Property() override = default;
 
     // Whether the value changed. Uses T's ==, so a float NaN never counts as equal.

@@ -1,15 +1,18 @@
 #include "Slope.h"
 
-Slope::NoteProperty::NoteProperty(varnok_audio::ChangeForwarder* parent, float value, juce::Range<float> limits)
-    : NumericProperty<float>(juce::NormalisableRange<float>(limits.getStart(), limits.getEnd(), 0.0f, 1.0f, false),
-                             parent, value)
+Slope::NoteProperty::NoteProperty(varnok_audio::ChangeForwarder* parentForwarder, float initialValue,
+                                  juce::Range<float> noteLimits)
+    : NumericProperty<float>(
+          juce::NormalisableRange<float>(noteLimits.getStart(), noteLimits.getEnd(), 0.0f, 1.0f, false),
+          parentForwarder, initialValue)
 {
 }
 
 Slope::NoteProperty::~NoteProperty() = default;
 
-Slope::Slope(varnok_audio::ChangeForwarder* parent, float value, juce::Range<float> limits)
-    : ChangeForwarder(parent), limits(limits), start(this, value, limits), end(this, value, limits), vibrato(this)
+Slope::Slope(varnok_audio::ChangeForwarder* parentForwarder, float initialValue, juce::Range<float> noteLimits)
+    : ChangeForwarder(parentForwarder), limits(noteLimits), start(this, initialValue, noteLimits),
+      end(this, initialValue, noteLimits), vibrato(this)
 {
 }
 

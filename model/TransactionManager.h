@@ -143,15 +143,15 @@ private:
 
     static bool isSelectionAction(const Action<T>& action)
     {
-        using SelectionAction = typename undo_detail::SelectionActionOf<T>::type;
-        if constexpr (std::is_void_v<SelectionAction>)
+        using SelectionActionType = typename undo_detail::SelectionActionOf<T>::type;
+        if constexpr (std::is_void_v<SelectionActionType>)
         {
             (void)action;
             return false;
         }
         else
         {
-            return dynamic_cast<const SelectionAction*>(&action) != nullptr;
+            return dynamic_cast<const SelectionActionType*>(&action) != nullptr;
         }
     }
 

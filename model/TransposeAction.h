@@ -37,18 +37,24 @@ private:
         if (semitones == 0 || settings == nullptr || ! std::isfinite(startNote))
             return 0.0f;
 
-        const int base = static_cast<int>(std::round(startNote));
-        const int step = semitones > 0 ? 1 : -1;
-        const int lowest = settings->getLowestLegalNote();
-        const int highest = settings->getHighestLegalNote();
-        int note = base;
-        // 64-bit, since a count of INT32_MIN has no 32-bit magnitude.
+        // In 64 bits: the walk may step one past an end of int, and a count of INT32_MIN has no
+        // 32-bit magnitude.
+        const int64_t lowest = settings->getLowestLegalNote();
+        const int64_t highest = settings->getHighestLegalNote();
+        const double rounded = std::round(static_cast<double>(startNote));
+        // A start more than a step outside the legal notes lands on none of them; a stored note
+        // far out of range stops here, before it reaches an integer.
+        if (rounded < static_cast<double>(lowest - 1) || rounded > static_cast<double>(highest + 1))
+            return 0.0f;
+        const auto base = static_cast<int64_t>(rounded);
+        const int64_t step = semitones > 0 ? 1 : -1;
+        int64_t note = base;
         for (int64_t left = std::llabs(static_cast<int64_t>(semitones)); left > 0;)
         {
             note += step;
             if (note < lowest || note > highest)
                 return 0.0f;
-            if (settings->getNoteState(note) == 0)
+            if (settings->getNoteState(static_cast<int>(note)) == 0)
                 --left;
         }
         return static_cast<float>(note - base);

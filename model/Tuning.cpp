@@ -1,44 +1,45 @@
 #include "Tuning.h"
 
-Tuning::TargetNoteSlope::TargetNoteSlope(varnok_audio::ChangeForwarder* parent, float note)
-    : Slope(parent, note, juce::Range<float>(lowestNote, highestNote))
+Tuning::TargetNoteSlope::TargetNoteSlope(varnok_audio::ChangeForwarder* parentForwarder, float note)
+    : Slope(parentForwarder, note, juce::Range<float>(lowestNote, highestNote))
 {
 }
 
 Tuning::TargetNoteSlope::~TargetNoteSlope() = default;
 
-Tuning::MillisecondsProperty::MillisecondsProperty(const juce::NormalisableRange<float>& range,
-                                                   varnok_audio::ChangeForwarder* parent, float value)
-    : NumericProperty<float>(range, parent, value)
+Tuning::MillisecondsProperty::MillisecondsProperty(const juce::NormalisableRange<float>& valueRange,
+                                                   varnok_audio::ChangeForwarder* parentForwarder, float initialValue)
+    : NumericProperty<float>(valueRange, parentForwarder, initialValue)
 {
 }
 
 Tuning::MillisecondsProperty::~MillisecondsProperty() = default;
 
-Tuning::TransitionTimeProperty::TransitionTimeProperty(varnok_audio::ChangeForwarder* parent, float value)
-    : MillisecondsProperty(transitionTimeRange(), parent, value)
+Tuning::TransitionTimeProperty::TransitionTimeProperty(varnok_audio::ChangeForwarder* parentForwarder,
+                                                       float initialValue)
+    : MillisecondsProperty(transitionTimeRange(), parentForwarder, initialValue)
 {
 }
 
 Tuning::TransitionTimeProperty::~TransitionTimeProperty() = default;
 
-Tuning::RetuneSpeedProperty::RetuneSpeedProperty(varnok_audio::ChangeForwarder* parent, float value)
-    : MillisecondsProperty(retuneSpeedRange(), parent, value)
+Tuning::RetuneSpeedProperty::RetuneSpeedProperty(varnok_audio::ChangeForwarder* parentForwarder, float initialValue)
+    : MillisecondsProperty(retuneSpeedRange(), parentForwarder, initialValue)
 {
 }
 
 Tuning::RetuneSpeedProperty::~RetuneSpeedProperty() = default;
 
-Tuning::PercentageProperty::PercentageProperty(varnok_audio::ChangeForwarder* parent, float value)
-    : NumericProperty<float>(percentageRange(), parent, value)
+Tuning::PercentageProperty::PercentageProperty(varnok_audio::ChangeForwarder* parentForwarder, float initialValue)
+    : NumericProperty<float>(percentageRange(), parentForwarder, initialValue)
 {
 }
 
 Tuning::PercentageProperty::~PercentageProperty() = default;
 
-Tuning::Tuning(varnok_audio::ChangeForwarder* parent, float note, float transitionTimeMs, float retuneSpeedMs,
+Tuning::Tuning(varnok_audio::ChangeForwarder* parentForwarder, float note, float transitionTimeMs, float retuneSpeedMs,
                float correctionFraction, float formantCorrectionFraction)
-    : ChangeForwarder(parent), targetNote(this, note), transitionTime(this, transitionTimeMs),
+    : ChangeForwarder(parentForwarder), targetNote(this, note), transitionTime(this, transitionTimeMs),
       retuneSpeed(this, retuneSpeedMs), correctionAmount(this, correctionFraction * 100.0f),
       formantCorrection(this, formantCorrectionFraction * 100.0f)
 {

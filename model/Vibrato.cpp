@@ -2,30 +2,30 @@
 
 #include <cmath>
 
-Vibrato::AmplitudeProperty::AmplitudeProperty(varnok_audio::ChangeForwarder* parent)
-    : NumericProperty<int>(vibratoAmplitudeRange(), parent, 0)
+Vibrato::AmplitudeProperty::AmplitudeProperty(varnok_audio::ChangeForwarder* parentForwarder)
+    : NumericProperty<int>(vibratoAmplitudeRange(), parentForwarder, 0)
 {
 }
 
 Vibrato::AmplitudeProperty::~AmplitudeProperty() = default;
 
-Vibrato::FrequencyProperty::FrequencyProperty(varnok_audio::ChangeForwarder* parent)
-    : NumericProperty<float>(vibratoFrequencyRange(), parent, 7.0f)
+Vibrato::FrequencyProperty::FrequencyProperty(varnok_audio::ChangeForwarder* parentForwarder)
+    : NumericProperty<float>(vibratoFrequencyRange(), parentForwarder, 7.0f)
 {
 }
 
 Vibrato::FrequencyProperty::~FrequencyProperty() = default;
 
-Vibrato::DelayProperty::DelayProperty(varnok_audio::ChangeForwarder* parent)
-    : NumericProperty<float>(vibratoDelayRange(), parent, 0.0f)
+Vibrato::DelayProperty::DelayProperty(varnok_audio::ChangeForwarder* parentForwarder)
+    : NumericProperty<float>(vibratoDelayRange(), parentForwarder, 0.0f)
 {
 }
 
 Vibrato::DelayProperty::~DelayProperty() = default;
 
-Vibrato::Vibrato(varnok_audio::ChangeForwarder* parent)
-    : ChangeForwarder(parent), enabled(this, true), shape(this, sine), amplitude(this), frequency(this), preDelay(this),
-      postDelay(this), fadeIn(this), fadeOut(this)
+Vibrato::Vibrato(varnok_audio::ChangeForwarder* parentForwarder)
+    : ChangeForwarder(parentForwarder), enabled(this, true), shape(this, sine), amplitude(this), frequency(this),
+      preDelay(this), postDelay(this), fadeIn(this), fadeOut(this)
 {
 }
 

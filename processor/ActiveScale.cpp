@@ -16,27 +16,27 @@ bool ActiveScale::serializeBody(juce::OutputStream& output)
 int ActiveScale::deserializeBody(juce::InputStream& input)
 {
     if (input.getTotalLength() < 0 || input.getNumBytesRemaining() < 1)
-        return 1;
+        return truncated;
     const bool isActive = input.readBool();
     active.store(isActive);
     if (! isActive)
-        return 0;
+        return success;
 
     // A truncated body keeps what was read before the missing field.
     if (input.getNumBytesRemaining() < 4)
-        return 1;
+        return truncated;
     scaleIndex.store(input.readInt());
     if (input.getNumBytesRemaining() < 2)
-        return 1;
+        return truncated;
     root.store(static_cast<int>(input.readShort()));
 
     // A scale or key outside the tables would be looked up by the editor: refuse the record.
     if (! isValid(scaleIndex.load(), root.load()))
     {
         active.store(false);
-        return 1;
+        return truncated;
     }
-    return 0;
+    return success;
 }
 
 bool ActiveScale::isValid(int scaleIndex, int root) noexcept

@@ -6,12 +6,13 @@ using ScaleTransposingOfflineTuner = ScaleTransposingTuner<varnok_audio::Offline
 using OverridingOfflineTuner = TargetPitchOverridingTuner<ScaleTransposingOfflineTuner>;
 
 GraphTuner::GraphTuner(std::shared_ptr<TunerOptions> tunerOptions,
-                       std::shared_ptr<varnok_audio::BasicPitchCurveCorrector> corrector,
-                       std::shared_ptr<GuiMessageClient> guiClient, std::shared_ptr<WaveformDataClient> waveformClient,
-                       std::shared_ptr<GraphDataClient> client, float sampleRate)
-    : WaveformReportingTuner(std::move(waveformClient), std::move(guiClient), tunerOptions, tunerOptions, sampleRate,
-                             std::make_unique<varnok_audio::OfflinePitchDetector>(tunerOptions, sampleRate),
-                             std::move(corrector), lowestNote, formantShiftRange().start),
+                       std::shared_ptr<varnok_audio::BasicPitchCurveCorrector> correctorToUse,
+                       std::shared_ptr<GuiMessageClient> guiClientToUse,
+                       std::shared_ptr<WaveformDataClient> waveformClientToUse, std::shared_ptr<GraphDataClient> client,
+                       float rate)
+    : WaveformReportingTuner(std::move(waveformClientToUse), std::move(guiClientToUse), tunerOptions, tunerOptions,
+                             rate, std::make_unique<varnok_audio::OfflinePitchDetector>(tunerOptions, rate),
+                             std::move(correctorToUse), lowestNote, formantShiftRange().start),
       options(std::move(tunerOptions)), graphClient(std::move(client))
 {
 }

@@ -8,7 +8,7 @@
 
 struct GuiMessageClient
 {
-    explicit GuiMessageClient(std::shared_ptr<GuiMessageServer> server) : server(std::move(server)) {}
+    explicit GuiMessageClient(std::shared_ptr<GuiMessageServer> serverToUse) : server(std::move(serverToUse)) {}
 
     // Audio thread: one try, no wait, no allocation; a record that finds the queue full is lost.
     bool tryEnqueue(const GuiMessage& message) noexcept { return server->queue.try_enqueue(message); }

@@ -7,7 +7,7 @@
 namespace varnok_audio
 {
 
-GuiState::GuiState(int version) : version(version) {}
+GuiState::GuiState(int recordVersion) : version(recordVersion) {}
 
 GuiState::~GuiState() = default;
 
@@ -28,7 +28,7 @@ bool GuiState::serializeBody(juce::OutputStream& output)
 int GuiState::deserializeBody(juce::InputStream& input)
 {
     if (input.getNumBytesRemaining() < 4)
-        return 1;
+        return truncated;
     const int count = input.readInt();
 
     // Values and attached objects belong to the message thread.
@@ -55,7 +55,7 @@ int GuiState::deserializeBody(juce::InputStream& input)
         for (int j = 0; j < attached.size(); ++j)
             attached.getUnchecked(j)->guiStateValueChanged(key, *value);
     }
-    return 0;
+    return success;
 }
 
 void GuiState::insertDefault(const juce::Identifier& key, const juce::var& value)

@@ -10,8 +10,8 @@ template <typename WrappedTuner> class PitchReportingTuner : public WrappedTuner
 {
 public:
     template <typename... Args>
-    explicit PitchReportingTuner(std::shared_ptr<GuiMessageClient> guiClient, Args&&... args)
-        : WrappedTuner(std::forward<Args>(args)...), guiClient(std::move(guiClient))
+    explicit PitchReportingTuner(std::shared_ptr<GuiMessageClient> guiClientToUse, Args&&... args)
+        : WrappedTuner(std::forward<Args>(args)...), guiClient(std::move(guiClientToUse))
     {
     }
 

@@ -23,6 +23,21 @@ const std::vector<ScaleDefinition> scaleDefinitions = {
 
 const juce::StringArray noteNames{"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
+int pitchClassOfNoteName(const juce::String& name)
+{
+    const int count = noteNames.size();
+    for (int pitchClass = 0; pitchClass < count; ++pitchClass)
+    {
+        const juce::String& sharp = noteNames[pitchClass];
+        if (name.equalsIgnoreCase(sharp))
+            return pitchClass;
+        // A sharp key is also the flat of the next letter up.
+        if (sharp.endsWithChar('#') && name.equalsIgnoreCase(noteNames[(pitchClass + 1) % count].substring(0, 1) + "b"))
+            return pitchClass;
+    }
+    return -1;
+}
+
 std::array<bool, 12> getScalePitchClasses(int scaleIndex, int root) noexcept
 {
     std::array<bool, 12> inScale{};

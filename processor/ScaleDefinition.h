@@ -17,6 +17,10 @@ struct ScaleDefinition
 extern const std::vector<ScaleDefinition> scaleDefinitions;
 extern const juce::StringArray noteNames;
 
+// The pitch class (0 = C) of a key named by its entry in noteNames or by the flat spelling of the
+// same key ("Db" for "C#"), in either case; -1 for any other text.
+int pitchClassOfNoteName(const juce::String& name);
+
 // Which of the twelve pitch classes scale scaleIndex on root yields. An index outside the table
 // yields none; any root is taken modulo 12.
 std::array<bool, 12> getScalePitchClasses(int scaleIndex, int root) noexcept;

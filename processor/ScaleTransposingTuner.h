@@ -17,8 +17,8 @@ template <typename WrappedTuner> class ScaleTransposingTuner : public WrappedTun
 {
 public:
     template <typename... Args>
-    explicit ScaleTransposingTuner(std::shared_ptr<ScaleTransposingTunerSettings> scaleSettings, Args&&... args)
-        : WrappedTuner(std::forward<Args>(args)...), scaleSettings(std::move(scaleSettings))
+    explicit ScaleTransposingTuner(std::shared_ptr<ScaleTransposingTunerSettings> scaleSettingsToUse, Args&&... args)
+        : WrappedTuner(std::forward<Args>(args)...), scaleSettings(std::move(scaleSettingsToUse))
     {
     }
 

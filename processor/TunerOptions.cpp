@@ -1,5 +1,6 @@
 #include "TunerOptions.h"
 
+#include "ParameterIds.h"
 #include "PropertyRanges.h"
 #include "ScaleDefinition.h"
 #include "StoredFormReader.h"
@@ -12,19 +13,6 @@ namespace
 {
 
 const juce::Identifier stateType{"VarnokTunerOptions"};
-
-const juce::String a4frequencyID{"a4frequency"};
-const juce::String pitchShiftID{"pitchShift"};
-const juce::String pitchTransposeID{"pitchTranspose"};
-const juce::String formantCorrectionID{"formantCorrection"};
-const juce::String formantShiftID{"formantShift"};
-const juce::String correctionAmountID{"correctionAmount"};
-const juce::String transitionTimeID{"transitionTime"};
-const juce::String retuneSpeedID{"retuneSpeed"};
-const juce::String pitchToleranceID{"pitchTolerance"};
-const juce::String timeToleranceID{"timeTolerance"};
-const juce::String forcedScaleRootID{"forcedScaleRoot"};
-const juce::String forcedScaleIndexID{"forcedScaleIndex"};
 
 // -1 on an override means none.
 constexpr float noOverride = -1.0f;
@@ -97,19 +85,19 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add(
-        parameter(a4frequencyID, "Reference Frequency", "hz", Range(420.0f, 460.0f, 1.0f), 440.0f),
-        parameter(pitchShiftID, "Pitch Shift", "ct", Range(-1200.0f, 1200.0f, 1.0f), 0.0f),
-        parameter(pitchTransposeID, "Transpose", "notes", Range(-12.0f, 12.0f, 1.0f), 0.0f),
-        parameter(formantCorrectionID, "Formant Preservation", "%", percentageRange(), 100.0f),
-        parameter(formantShiftID, "Formant Shift", "st", formantShiftRange(), 0.0f),
-        parameter(correctionAmountID, "Amount", "%", percentageRange(), 100.0f),
-        parameter(transitionTimeID, "Transition Time", "ms", transitionTimeRange(), 35.0f),
-        parameter(retuneSpeedID, "Tightness", "ms", retuneSpeedRange(), 10.0f),
-        parameter(pitchToleranceID, "Pitch Tolerance", "ct", Range(0.0f, 50.0f, 1.0f), 20.0f),
-        parameter(timeToleranceID, "Time Tolerance", "ms", Range(0.0f, 200.0f, 1.0f), 10.0f),
-        parameter(forcedScaleRootID, "Root Key Override", "key", Range(-1.0f, 11.0f, 1.0f), noOverride,
+        parameter(parameter_ids::a4frequency, "Reference Frequency", "hz", Range(420.0f, 460.0f, 1.0f), 440.0f),
+        parameter(parameter_ids::pitchShift, "Pitch Shift", "ct", Range(-1200.0f, 1200.0f, 1.0f), 0.0f),
+        parameter(parameter_ids::pitchTranspose, "Transpose", "notes", Range(-12.0f, 12.0f, 1.0f), 0.0f),
+        parameter(parameter_ids::formantCorrection, "Formant Preservation", "%", percentageRange(), 100.0f),
+        parameter(parameter_ids::formantShift, "Formant Shift", "st", formantShiftRange(), 0.0f),
+        parameter(parameter_ids::correctionAmount, "Amount", "%", percentageRange(), 100.0f),
+        parameter(parameter_ids::transitionTime, "Transition Time", "ms", transitionTimeRange(), 35.0f),
+        parameter(parameter_ids::retuneSpeed, "Tightness", "ms", retuneSpeedRange(), 10.0f),
+        parameter(parameter_ids::pitchTolerance, "Pitch Tolerance", "ct", Range(0.0f, 50.0f, 1.0f), 20.0f),
+        parameter(parameter_ids::timeTolerance, "Time Tolerance", "ms", Range(0.0f, 200.0f, 1.0f), 10.0f),
+        parameter(parameter_ids::forcedScaleRoot, "Root Key Override", "key", Range(-1.0f, 11.0f, 1.0f), noOverride,
                   Attributes().withStringFromValueFunction(rootToText).withValueFromStringFunction(textToRoot)),
-        parameter(forcedScaleIndexID, "Scale Override", "scale", Range(-1.0f, lastScale, 1.0f), noOverride,
+        parameter(parameter_ids::forcedScaleIndex, "Scale Override", "scale", Range(-1.0f, lastScale, 1.0f), noOverride,
                   Attributes().withStringFromValueFunction(scaleToText).withValueFromStringFunction(textToScale)));
     return layout;
 }
@@ -136,7 +124,7 @@ int positiveModulo12(int note) noexcept
 class TunerOptions::ScaleChangeTimer : public juce::Timer
 {
 public:
-    explicit ScaleChangeTimer(TunerOptions& options) : options(options) { startTimer(16); }
+    explicit ScaleChangeTimer(TunerOptions& owner) : options(owner) { startTimer(16); }
     ~ScaleChangeTimer() override { stopTimer(); }
 
     void timerCallback() override
@@ -163,31 +151,70 @@ TunerOptions::TunerOptions(juce::AudioProcessor* processor)
     for (auto& state : noteStates)
         state.store(0);
 
-    rawValues.a4frequency = parameters.getRawParameterValue(a4frequencyID);
-    rawValues.pitchShift = parameters.getRawParameterValue(pitchShiftID);
-    rawValues.pitchTranspose = parameters.getRawParameterValue(pitchTransposeID);
-    rawValues.formantCorrection = parameters.getRawParameterValue(formantCorrectionID);
-    rawValues.formantShift = parameters.getRawParameterValue(formantShiftID);
-    rawValues.correctionAmount = parameters.getRawParameterValue(correctionAmountID);
-    rawValues.transitionTime = parameters.getRawParameterValue(transitionTimeID);
-    rawValues.retuneSpeed = parameters.getRawParameterValue(retuneSpeedID);
-    rawValues.pitchTolerance = parameters.getRawParameterValue(pitchToleranceID);
-    rawValues.timeTolerance = parameters.getRawParameterValue(timeToleranceID);
-    rawValues.forcedScaleIndex = parameters.getRawParameterValue(forcedScaleIndexID);
-    rawValues.forcedScaleRoot = parameters.getRawParameterValue(forcedScaleRootID);
+    rawValues.a4frequency.bind(parameters, parameter_ids::a4frequency);
+    rawValues.pitchShift.bind(parameters, parameter_ids::pitchShift);
+    rawValues.pitchTranspose.bind(parameters, parameter_ids::pitchTranspose);
+    rawValues.formantCorrection.bind(parameters, parameter_ids::formantCorrection);
+    rawValues.formantShift.bind(parameters, parameter_ids::formantShift);
+    rawValues.correctionAmount.bind(parameters, parameter_ids::correctionAmount);
+    rawValues.transitionTime.bind(parameters, parameter_ids::transitionTime);
+    rawValues.retuneSpeed.bind(parameters, parameter_ids::retuneSpeed);
+    rawValues.pitchTolerance.bind(parameters, parameter_ids::pitchTolerance);
+    rawValues.timeTolerance.bind(parameters, parameter_ids::timeTolerance);
+    rawValues.forcedScaleIndex.bind(parameters, parameter_ids::forcedScaleIndex);
+    rawValues.forcedScaleRoot.bind(parameters, parameter_ids::forcedScaleRoot);
 
     recordDefaultOptions();
 
-    parameters.addParameterListener(forcedScaleRootID, this);
-    parameters.addParameterListener(forcedScaleIndexID, this);
+    // Every parameter: each guard keeps its last good value; the overrides also tell the scale.
+    for (const auto* value : rawValues.all())
+        parameters.addParameterListener(value->getParameterID(), this);
     scaleChangeTimer = std::make_unique<ScaleChangeTimer>(*this);
+}
+
+void TunerOptions::GuardedValue::bind(juce::AudioProcessorValueTreeState& state, const juce::String& parameterID)
+{
+    raw = state.getRawParameterValue(parameterID);
+    const auto& range = state.getParameterRange(parameterID);
+    lowest = range.start;
+    highest = range.end;
+    lastGood.store(juce::jlimit(lowest, highest, raw->load()));
+    id = parameterID;
+}
+
+float TunerOptions::GuardedValue::load() const noexcept
+{
+    const float value = raw->load();
+    if (! std::isfinite(value))
+        return lastGood.load(std::memory_order_relaxed);
+    return juce::jlimit(lowest, highest, value);
+}
+
+void TunerOptions::GuardedValue::remember(float value) noexcept
+{
+    if (std::isfinite(value))
+        lastGood.store(juce::jlimit(lowest, highest, value), std::memory_order_relaxed);
+}
+
+std::array<TunerOptions::GuardedValue*, 12> TunerOptions::RawValues::all() noexcept
+{
+    return {&a4frequency,    &pitchShift,  &pitchTranspose, &formantCorrection, &formantShift,     &correctionAmount,
+            &transitionTime, &retuneSpeed, &pitchTolerance, &timeTolerance,     &forcedScaleIndex, &forcedScaleRoot};
+}
+
+TunerOptions::GuardedValue* TunerOptions::RawValues::find(const juce::String& parameterID) noexcept
+{
+    for (auto* value : all())
+        if (value->getParameterID() == parameterID)
+            return value;
+    return nullptr;
 }
 
 TunerOptions::~TunerOptions()
 {
     scaleChangeTimer.reset();
-    parameters.removeParameterListener(forcedScaleRootID, this);
-    parameters.removeParameterListener(forcedScaleIndexID, this);
+    for (const auto* value : rawValues.all())
+        parameters.removeParameterListener(value->getParameterID(), this);
 }
 
 void TunerOptions::recordDefaultOptions()
@@ -218,22 +245,22 @@ void TunerOptions::resetToDefaults()
 
 float TunerOptions::getReferenceFrequency() const
 {
-    return rawValues.a4frequency->load();
+    return rawValues.a4frequency.load();
 }
 
 float TunerOptions::getPitchShift() const
 {
-    return rawValues.pitchShift->load() / 100.0f;
+    return rawValues.pitchShift.load() / 100.0f;
 }
 
 float TunerOptions::getFormantShift() const
 {
-    return rawValues.formantShift->load();
+    return rawValues.formantShift.load();
 }
 
 float TunerOptions::getFormantCorrection() const
 {
-    return rawValues.formantCorrection->load() / 100.0f;
+    return rawValues.formantCorrection.load() / 100.0f;
 }
 
 int TunerOptions::getLowestLegalNote() const
@@ -249,8 +276,8 @@ int TunerOptions::getHighestLegalNote() const
 int TunerOptions::getNoteState(int note) const
 {
     const int none = static_cast<int>(noOverride);
-    const int forcedRoot = wholeNumber(rawValues.forcedScaleRoot->load(), none);
-    const int forcedScale = wholeNumber(rawValues.forcedScaleIndex->load(), none);
+    const int forcedRoot = wholeNumber(rawValues.forcedScaleRoot.load(), none);
+    const int forcedScale = wholeNumber(rawValues.forcedScaleIndex.load(), none);
     if (forcedRoot != none && forcedScale != none)
     {
         const auto inScale = getScalePitchClasses(forcedScale, forcedRoot);
@@ -269,17 +296,17 @@ int TunerOptions::getNoteState(int note) const
 
 float TunerOptions::getPitchTolerance() const
 {
-    return rawValues.pitchTolerance->load() / 100.0f;
+    return rawValues.pitchTolerance.load() / 100.0f;
 }
 
 float TunerOptions::getTimeTolerance() const
 {
-    return rawValues.timeTolerance->load() / 1000.0f;
+    return rawValues.timeTolerance.load() / 1000.0f;
 }
 
 int TunerOptions::getScaleTranspose(float) const
 {
-    return wholeNumber(rawValues.pitchTranspose->load(), 0);
+    return wholeNumber(rawValues.pitchTranspose.load(), 0);
 }
 
 float TunerOptions::getPeriodicityThreshold() const
@@ -309,17 +336,17 @@ float TunerOptions::getHighestDetectableNote() const
 
 float TunerOptions::getTransitionTime() const
 {
-    return rawValues.transitionTime->load() / 1000.0f;
+    return rawValues.transitionTime.load() / 1000.0f;
 }
 
 float TunerOptions::getRetuneSpeed() const
 {
-    return rawValues.retuneSpeed->load() / 1000.0f;
+    return rawValues.retuneSpeed.load() / 1000.0f;
 }
 
 float TunerOptions::getCorrectionAmount() const
 {
-    return rawValues.correctionAmount->load() / 100.0f;
+    return rawValues.correctionAmount.load() / 100.0f;
 }
 
 void TunerOptions::setParameterValue(const juce::String& parameterID, float value)
@@ -389,10 +416,12 @@ void TunerOptions::removeScaleChangeListener(juce::MessageListener* listener)
     scaleChangeListeners.minimiseStorageOverheads();
 }
 
-void TunerOptions::parameterChanged(const juce::String& parameterID, float)
+void TunerOptions::parameterChanged(const juce::String& parameterID, float newValue)
 {
-    // May run on the host's audio thread: only a flag, the timer posts.
-    if (parameterID == forcedScaleRootID || parameterID == forcedScaleIndexID)
+    // May run on the host's audio thread: only atomics, the timer posts.
+    if (auto* value = rawValues.find(parameterID))
+        value->remember(newValue);
+    if (parameterID == parameter_ids::forcedScaleRoot || parameterID == parameter_ids::forcedScaleIndex)
         scaleChangePending.store(true);
 }
 
@@ -412,11 +441,19 @@ void TunerOptions::postScaleChangeMessages()
 
 bool TunerOptions::serializeBody(juce::OutputStream& output)
 {
-    // copyState writes the parameters' current values into the tree under the state's lock.
-    parameters.copyState().writeToStream(output);
+    // copyState writes the parameters' current values into the tree under the state's lock. A
+    // host's NaN would make the whole record unreadable: it is saved as the value the tuners use.
+    static const juce::Identifier idProperty{"id"};
+    static const juce::Identifier valueProperty{"value"};
+    auto state = parameters.copyState();
+    for (auto parameter : state)
+        if (! std::isfinite(static_cast<double>(parameter[valueProperty])))
+            if (const auto* value = rawValues.find(parameter[idProperty].toString()))
+                parameter.setProperty(valueProperty, value->load(), nullptr);
+    state.writeToStream(output);
 
-    for (auto& state : noteStates)
-        if (! output.writeByte(static_cast<char>(state.load())))
+    for (auto& noteState : noteStates)
+        if (! output.writeByte(static_cast<char>(noteState.load())))
             return false;
 
     return output.writeInt(detectionRangeLow.property.getValue()) &&
@@ -430,37 +467,37 @@ int TunerOptions::deserializeBody(juce::InputStream& input)
     // trusts stored counts, and a foreign or empty tree would detach the parameters from it.
     const auto tree = varnok_audio::readStoredValueTree(input);
     if (! tree || ! tree->hasType(stateType) || ! parameterValuesAreNumbers(*tree))
-        return 1;
+        return truncated;
     parameters.replaceState(*tree);
 
     for (auto& state : noteStates)
     {
         if (input.getNumBytesRemaining() < 1)
-            return 1;
+            return truncated;
         const int stored = static_cast<signed char>(input.readByte());
         // Anything but the four states would mislead the target-note choice.
         if (stored < 0 || stored > 3)
-            return 1;
+            return truncated;
         state.store(stored);
     }
 
     if (input.getNumBytesRemaining() < 4)
-        return 1;
+        return truncated;
     detectionRangeLow.property.setValue(input.readInt());
     if (input.getNumBytesRemaining() < 4)
-        return 1;
+        return truncated;
     detectionRangeHigh.property.setValue(input.readInt());
 
     if (input.getNumBytesRemaining() < 1)
-        return 1;
+        return truncated;
     live.property.setValue(input.readBool());
     if (input.getNumBytesRemaining() < 1)
-        return 1;
+        return truncated;
     graphicalMode.store(input.readBool());
 
-    if (const int code = activeScale.readFrom(input); code != 0)
+    if (const int code = activeScale.readFrom(input); code != success)
         return code;
 
     notifyScaleChange();
-    return 0;
+    return success;
 }

@@ -6,18 +6,21 @@
 #include "ActiveScale.h"
 #include "BasicPitchCurveCorrector.h"
 #include "BinarySerializable.h"
+#include "GraphData.h"
 #include "OfflinePitchDetector.h"
 #include "RealtimeSafeValue.h"
 #include "ScaleTransposingTunerSettings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 
 class TunerOptions : public ScaleTransposingTunerSettings,
                      public varnok_audio::BasicPitchCurveCorrector::Settings,
                      public varnok_audio::OfflinePitchDetector::Settings,
+                     public GraphData::Settings,
                      public varnok_audio::BinarySerializable,
                      public juce::ChangeBroadcaster,
                      private juce::AudioProcessorValueTreeState::Listener
@@ -93,20 +96,46 @@ public:
 private:
     juce::Array<juce::MessageListener*> scaleChangeListeners;
 
+    // A parameter's raw value as the engine may use it. A host can send any float (the framework
+    // passes NaN on, and clamps nothing that is stored directly): a non-finite value counts as the
+    // parameter's last good value, its default before any, and one outside the range is clamped.
+    class GuardedValue
+    {
+    public:
+        // Message thread, while the parameter still holds its default.
+        void bind(juce::AudioProcessorValueTreeState& state, const juce::String& parameterID);
+        // Any thread; lock-free.
+        float load() const noexcept;
+        // A new value of the parameter, on the thread that set it; lock-free.
+        void remember(float value) noexcept;
+        const juce::String& getParameterID() const noexcept { return id; }
+
+    private:
+        std::atomic<float>* raw = nullptr;
+        float lowest = 0.0f;
+        float highest = 0.0f;
+        std::atomic<float> lastGood{0.0f};
+        juce::String id;
+    };
+
     struct RawValues
     {
-        std::atomic<float>* a4frequency = nullptr;
-        std::atomic<float>* pitchShift = nullptr;
-        std::atomic<float>* pitchTranspose = nullptr;
-        std::atomic<float>* formantCorrection = nullptr;
-        std::atomic<float>* formantShift = nullptr;
-        std::atomic<float>* correctionAmount = nullptr;
-        std::atomic<float>* transitionTime = nullptr;
-        std::atomic<float>* retuneSpeed = nullptr;
-        std::atomic<float>* pitchTolerance = nullptr;
-        std::atomic<float>* timeTolerance = nullptr;
-        std::atomic<float>* forcedScaleIndex = nullptr;
-        std::atomic<float>* forcedScaleRoot = nullptr;
+        GuardedValue a4frequency;
+        GuardedValue pitchShift;
+        GuardedValue pitchTranspose;
+        GuardedValue formantCorrection;
+        GuardedValue formantShift;
+        GuardedValue correctionAmount;
+        GuardedValue transitionTime;
+        GuardedValue retuneSpeed;
+        GuardedValue pitchTolerance;
+        GuardedValue timeTolerance;
+        GuardedValue forcedScaleIndex;
+        GuardedValue forcedScaleRoot;
+
+        std::array<GuardedValue*, 12> all() noexcept;
+        // The one whose parameter has this ID, or null.
+        GuardedValue* find(const juce::String& parameterID) noexcept;
     };
     RawValues rawValues;
 

@@ -20,9 +20,9 @@ juce::String loadErrorMessage(int resultCode)
 {
     switch (resultCode)
     {
-    case 2:
+    case varnok_audio::BinarySerializable::olderVersion:
         return "The data was saved with an older, incompatible version.";
-    case 3:
+    case varnok_audio::BinarySerializable::newerVersion:
         return "The data was saved with a newer, incompatible version.";
     default:
         return "An unknown Error occurred.";
@@ -31,8 +31,10 @@ juce::String loadErrorMessage(int resultCode)
 } // namespace
 
 VarnokTunerAudioProcessor::VarnokTunerAudioProcessor()
+    // Mono in by default: a host wires a mono track to the first input only, and a stereo input
+    // would average the voice with silence. Hosts that ask for a stereo input get one.
     : VarnokAudioPluginProcessor(BusesProperties()
-                                     .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                                     .withInput("Input", juce::AudioChannelSet::mono(), true)
                                      .withOutput("Output", juce::AudioChannelSet::stereo(), true),
                                  productId),
       guiState(std::make_shared<varnok_audio::GuiState>(0)), tunerOptions(std::make_shared<TunerOptions>(this)),
@@ -139,7 +141,14 @@ void VarnokTunerAudioProcessor::updateProcessingMode()
 bool VarnokTunerAudioProcessor::isBusesLayoutSupported(const BusesLayout& layout) const
 {
     if (wrapperType != wrapperType_AAX)
-        return true;
+    {
+        // The output stays stereo: a host that asks for fewer outputs than it then hands over
+        // would get silence from the framework's VST3 wrapper, which refuses such blocks.
+        const auto input = layout.getMainInputChannelSet();
+        const bool inputSupported =
+            input == juce::AudioChannelSet::mono() || input == juce::AudioChannelSet::stereo() || input.isDisabled();
+        return inputSupported && layout.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+    }
     const int in = layout.inputBuses.isEmpty() ? 0 : layout.getMainInputChannels();
     if (layout.outputBuses.isEmpty())
         return in == 0;
@@ -171,9 +180,9 @@ void VarnokTunerAudioProcessor::processAudioBlock(juce::AudioBuffer<float>& buff
     updateProcessingMode();
 
     std::optional<int64_t> firstPosition;
-    if (auto* playHead = getPlayHead())
+    if (auto* hostPlayHead = getPlayHead())
     {
-        if (const auto info = playHead->getPosition())
+        if (const auto info = hostPlayHead->getPosition())
         {
             const bool playing = info->getIsPlaying();
             const int64_t timeInSamples = info->getTimeInSamples().orFallback(0);
@@ -182,11 +191,9 @@ void VarnokTunerAudioProcessor::processAudioBlock(juce::AudioBuffer<float>& buff
             {
                 const auto seconds = static_cast<float>(timeInSamples - getLatencySamples() - n) /
                                      static_cast<float>(preparedSampleRate);
-                if (seconds != transport.positionSeconds.load())
-                {
-                    transport.positionSeconds.store(seconds);
-                    transport.positionUpdateMs.store(millisecondsSinceEpoch());
-                }
+                // Stamped on every report: a stopped transport is current, not stale.
+                transport.positionSeconds.store(seconds);
+                transport.positionUpdateMs.store(millisecondsSinceEpoch());
             }
 
             const auto signature = info->getTimeSignature().orFallback(juce::AudioPlayHead::TimeSignature{});
@@ -284,15 +291,15 @@ void VarnokTunerAudioProcessor::setStateInformation(const void* data, int sizeIn
     int64_t offset = 0;
     for (int k = 0; k < 4; ++k)
     {
-        int result = 0;
+        int result = varnok_audio::BinarySerializable::success;
         if (size - offset < 4)
-            result = 1;
+            result = varnok_audio::BinarySerializable::truncated;
         else
         {
             const int32_t length = static_cast<int32_t>(juce::ByteOrder::littleEndianInt(bytes + offset));
             // A length that is negative or runs past the block fails before anything is read.
             if (length < 0 || length > size - offset - 4)
-                result = 1;
+                result = varnok_audio::BinarySerializable::truncated;
             else
             {
                 juce::MemoryInputStream chunk(bytes + offset + 4, static_cast<size_t>(length), false);
@@ -301,7 +308,7 @@ void VarnokTunerAudioProcessor::setStateInformation(const void* data, int sizeIn
             }
         }
 
-        if (result != 0)
+        if (result != varnok_audio::BinarySerializable::success)
         {
             showStateLoadError(result, chunkNames[k]);
             tunerOptions->resetToDefaults();

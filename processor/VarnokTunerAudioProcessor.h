@@ -89,7 +89,7 @@ public:
     {
         std::atomic<bool> playing{false};
         std::atomic<float> positionSeconds{0.0f};
-        // Milliseconds since the Unix epoch of the last position change.
+        // Milliseconds since the Unix epoch of the last position report, changed or not.
         std::atomic<int64_t> positionUpdateMs{0};
     };
     Transport transport;

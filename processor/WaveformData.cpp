@@ -68,18 +68,18 @@ int WaveformData::deserializeBody(juce::InputStream& input)
     const int code = [&]
     {
         if (input.getNumBytesRemaining() < 4)
-            return 1;
+            return truncated;
         const int count = input.readInt();
         // A count the bytes cannot hold is refused before anything is allocated for it.
         if (count < 0 || count > input.getNumBytesRemaining() / savedRecordSize)
-            return 1;
+            return truncated;
         loaded.resize(static_cast<size_t>(count));
         for (auto& record : loaded)
-            if (const int recordCode = record.readFrom(input); recordCode != 0)
+            if (const int recordCode = record.readFrom(input); recordCode != success)
                 return recordCode;
-        return 0;
+        return success;
     }();
-    if (code != 0)
+    if (code != success)
         loaded.clear();
 
     // Reading sends no change message.

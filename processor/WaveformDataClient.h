@@ -7,7 +7,10 @@
 
 struct WaveformDataClient
 {
-    explicit WaveformDataClient(std::shared_ptr<WaveformData> waveformData) : waveformData(std::move(waveformData)) {}
+    explicit WaveformDataClient(std::shared_ptr<WaveformData> waveformDataToUse)
+        : waveformData(std::move(waveformDataToUse))
+    {
+    }
 
     // Audio thread: one try, no wait, no allocation; a report that finds the queue full is lost.
     bool tryEnqueue(const WaveformInfo& info) noexcept { return waveformData->queue.try_enqueue(info); }

@@ -8,13 +8,13 @@ bool WaveformInfo::serializeBody(juce::OutputStream& output)
 int WaveformInfo::deserializeBody(juce::InputStream& input)
 {
     if (input.getNumBytesRemaining() < 4)
-        return 1;
+        return truncated;
     frame = input.readInt();
     if (input.getNumBytesRemaining() < 4)
-        return 1;
+        return truncated;
     min = input.readFloat();
     if (input.getNumBytesRemaining() < 4)
-        return 1;
+        return truncated;
     max = input.readFloat();
-    return 0;
+    return success;
 }

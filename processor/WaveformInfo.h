@@ -9,7 +9,7 @@ class WaveformInfo : public varnok_audio::BinarySerializable
 {
 public:
     WaveformInfo() = default;
-    WaveformInfo(int32_t frame, float min, float max) : frame(frame), min(min), max(max) {}
+    WaveformInfo(int32_t frameIndex, float lowest, float highest) : frame(frameIndex), min(lowest), max(highest) {}
 
     int getVersion() const override { return 0; }
     bool serializeBody(juce::OutputStream& output) override;

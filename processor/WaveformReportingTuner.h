@@ -2,16 +2,19 @@
 // Sends the lowest and highest input sample of every 50-frame block (100 ms) of the host
 // timeline to the waveform overview.
 
+#include "Rounding.h"
 #include "WaveformDataClient.h"
 
 #include <cmath>
 #include <memory>
 #include <optional>
 
-// Frame (2 ms) of a timeline position; computed in 64 bits so long sessions never wrap.
+// Frame (2 ms) of a timeline position; computed in 64 bits so long sessions never wrap, and
+// saturated, so a host's odd rate cannot make the conversion undefined.
 inline int64_t frameOfPosition(long long position, float sampleRate) noexcept
 {
-    return static_cast<int64_t>(std::floor(static_cast<double>(position) / static_cast<double>(sampleRate) * 500.0));
+    return varnok_audio::truncatedToInteger<int64_t>(
+        std::floor(static_cast<double>(position) / static_cast<double>(sampleRate) * 500.0));
 }
 
 template <typename WrappedTuner> class WaveformReportingTuner : public WrappedTuner
@@ -20,8 +23,8 @@ public:
     static constexpr int framesPerBlock = 50;
 
     template <typename... Args>
-    explicit WaveformReportingTuner(std::shared_ptr<WaveformDataClient> waveformClient, Args&&... args)
-        : WrappedTuner(std::forward<Args>(args)...), waveformClient(std::move(waveformClient))
+    explicit WaveformReportingTuner(std::shared_ptr<WaveformDataClient> waveformClientToUse, Args&&... args)
+        : WrappedTuner(std::forward<Args>(args)...), waveformClient(std::move(waveformClientToUse))
     {
     }
 

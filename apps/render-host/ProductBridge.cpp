@@ -1,11 +1,10 @@
 #include "ProductBridge.h"
 
+#include "ParameterIds.h"
 #include "ScaleDefinition.h"
 #include "VarnokTunerAudioProcessor.h"
 
 #include <ostream>
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 namespace product_bridge
 {
@@ -56,6 +55,40 @@ std::vector<std::string> scaleNames()
     for (const auto& scale : scaleDefinitions)
         names.push_back(scale.name.toStdString());
     return names;
+}
+
+std::vector<std::string> rootNames()
+{
+    std::vector<std::string> names;
+    for (const auto& name : noteNames)
+        names.push_back(name.toStdString());
+    return names;
+}
+
+bool forceScale(juce::AudioProcessor& processor, int scaleIndex, int root)
+{
+    auto* p = product(processor);
+    if (p == nullptr)
+        return false;
+    p->tunerOptions->setParameterValue(parameter_ids::forcedScaleIndex, static_cast<float>(scaleIndex));
+    p->tunerOptions->setParameterValue(parameter_ids::forcedScaleRoot, static_cast<float>(root));
+    return true;
+}
+
+std::vector<ParameterInfo> parameters()
+{
+    // The options alone hold the parameter set; no processor needs to be built for it.
+    TunerOptions options(nullptr);
+    std::vector<ParameterInfo> list;
+    for (auto* p : options.parameters.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p))
+        {
+            const auto& range = ranged->getNormalisableRange();
+            list.push_back({ranged->getParameterID().toStdString(), ranged->getName(100).toStdString(),
+                            ranged->getLabel().toStdString(), range.start, range.end,
+                            range.convertFrom0to1(ranged->getDefaultValue())});
+        }
+    return list;
 }
 
 int noteCount(juce::AudioProcessor& processor)

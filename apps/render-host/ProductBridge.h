@@ -20,6 +20,24 @@ bool isLive(juce::AudioProcessor& processor);
 // Names of the scales in table order, for --scale.
 std::vector<std::string> scaleNames();
 
+// Names of the twelve key roots, C first, as the product spells them.
+std::vector<std::string> rootNames();
+
+// Sets the scale override (an index into scaleNames) and the root override (0 = C).
+bool forceScale(juce::AudioProcessor& processor, int scaleIndex, int root);
+
+// The host parameters as the product defines them, for --help.
+struct ParameterInfo
+{
+    std::string id;
+    std::string name;
+    std::string unit;
+    float minimum;
+    float maximum;
+    float defaultValue;
+};
+std::vector<ParameterInfo> parameters();
+
 // Number of notes currently held in the note graph (for the summary).
 int noteCount(juce::AudioProcessor& processor);
 

@@ -22,11 +22,16 @@ struct RenderHostOptions
     std::string rootName;
     std::string stateIn;
     std::string stateOut;
-    bool compensateLatency = false;
+    // A file render takes the tuner's latency out, so the output lines up with the input.
+    bool compensateLatency = true;
     // Real-time factor the render is held to while the note graph records; 0 renders unpaced.
     double pace = 4.0;
     bool showHelp = false;
 };
 
+// False with a reason on a malformed command line, and on one whose outputs would overwrite one
+// of its inputs or each other, however the paths are spelled.
 bool parseRenderHostOptions(int argc, char* argv[], RenderHostOptions& options, std::string& error);
+
+// The --help text: the options, the parameters, scales and roots, the formats read and written.
 std::string renderHostUsage();

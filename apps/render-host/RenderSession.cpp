@@ -1,6 +1,7 @@
 #include "RenderSession.h"
 
 #include "ProductBridge.h"
+#include "ScaleDefinition.h"
 
 #include <juce_events/juce_events.h>
 
@@ -11,7 +12,7 @@
 class RenderSession::TransportPlayHead : public juce::AudioPlayHead
 {
 public:
-    TransportPlayHead(double bpm, bool playing) : bpm(bpm), playing(playing) {}
+    TransportPlayHead(double tempo, bool isPlaying) : bpm(tempo), playing(isPlaying) {}
 
     juce::Optional<PositionInfo> getPosition() const override
     {
@@ -30,8 +31,8 @@ public:
     int64_t timeInSamples = 0;
 };
 
-RenderSession::RenderSession(const RenderHostOptions& options, std::ostream& out, std::ostream& err)
-    : options(options), out(out), err(err)
+RenderSession::RenderSession(const RenderHostOptions& optionsToUse, std::ostream& outStream, std::ostream& errStream)
+    : options(optionsToUse), out(outStream), err(errStream)
 {
 }
 
@@ -72,6 +73,14 @@ int RenderSession::run()
     playHead->sampleRate = sampleRate;
     processor->setPlayHead(playHead.get());
 
+    // The plug-in's default input is mono; a stereo file is averaged as a stereo track is, not cut to its left.
+    if (input.getNumChannels() > 1)
+    {
+        juce::AudioProcessor::BusesLayout stereo;
+        stereo.inputBuses.add(juce::AudioChannelSet::stereo());
+        stereo.outputBuses.add(juce::AudioChannelSet::stereo());
+        processor->setBusesLayout(stereo);
+    }
     processor->setPlayConfigDetails(processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels(),
                                     sampleRate, options.blockSize);
     processor->prepareToPlay(sampleRate, options.blockSize);
@@ -84,7 +93,7 @@ int RenderSession::run()
         << (product_bridge::isLive(*processor) ? "live tuner" : "graph tuner")
         << (options.graphical ? ", graphical mode" : "") << (options.play ? ", playing" : ", stopped") << "\n";
     out << "render-host: reported latency " << reportedLatency << " samples"
-        << (options.compensateLatency ? " (compensated in the output)" : "") << "\n";
+        << (options.compensateLatency ? " (taken out of the output)" : " (kept: the output starts that late)") << "\n";
     if (options.graphical)
         out << "render-host: the note graph holds " << product_bridge::noteCount(*processor) << " notes\n";
     product_bridge::reportPendingAlert(*processor, err);
@@ -221,27 +230,16 @@ bool RenderSession::applyScale()
         err << "\n";
         return false;
     }
-    static const char* const roots[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-    static const char* const flats[] = {"C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B"};
-    int root = -1;
-    for (int i = 0; i < 12; ++i)
-        if (juce::String(roots[i]).equalsIgnoreCase(juce::String(options.rootName)) ||
-            juce::String(flats[i]).equalsIgnoreCase(juce::String(options.rootName)))
-            root = i;
+    const int root = pitchClassOfNoteName(juce::String(options.rootName));
     if (root < 0)
     {
-        err << "render-host: unknown root \"" << options.rootName << "\" (C, C#, D ... B)\n";
+        err << "render-host: unknown root \"" << options.rootName << "\"; the roots are:";
+        for (const auto& name : product_bridge::rootNames())
+            err << " " << name;
+        err << " (or flats: Db Eb Gb Ab Bb)\n";
         return false;
     }
-    for (auto* p : processor->getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p))
-        {
-            if (ranged->getParameterID() == "forcedScaleIndex")
-                ranged->setValueNotifyingHost(ranged->convertTo0to1(static_cast<float>(scaleIndex)));
-            else if (ranged->getParameterID() == "forcedScaleRoot")
-                ranged->setValueNotifyingHost(ranged->convertTo0to1(static_cast<float>(root)));
-        }
-    return true;
+    return product_bridge::forceScale(*processor, scaleIndex, root);
 }
 
 void RenderSession::render()

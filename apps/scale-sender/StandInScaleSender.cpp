@@ -2,6 +2,9 @@
 
 #include "ScaleMessageClient.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 
@@ -11,19 +14,42 @@ namespace varnok_audio
 class StandInScaleSender::Connection : public ScaleMessageClient
 {
 public:
-    explicit Connection(StandInScaleSender& owner) : sender(owner) {}
-    ~Connection() override { disconnect(); }
+    // Callbacks on the server's and the connection's threads, so that connectionMade can take a
+    // handle on the socket before the connection's reader starts.
+    explicit Connection(StandInScaleSender& owner) : ScaleMessageClient(false), sender(owner) {}
+    ~Connection() override
+    {
+        disconnect();
+        if (rawHandle >= 0)
+            ::close(rawHandle);
+    }
 
     void connectionMade() override
     {
-        made.store(true);
+        // Bytes written as they stand go through a handle of our own: the framework's reader
+        // deletes its socket, without a lock we could take, as soon as the peer hangs up.
+        if (auto* connected = getSocket())
+            rawHandle = ::dup(connected->getRawSocketHandle());
         std::optional<ScaleMessage> message;
+        std::optional<juce::MemoryBlock> raw;
         {
             std::lock_guard<std::mutex> guard(sender.lock);
+            ++sender.connectionsMade;
             message = sender.greeting;
+            raw = sender.rawGreeting;
         }
-        if (message.has_value())
+        if (raw.has_value())
+            writeRaw(*raw);
+        else if (message.has_value())
             sendScaleMessage(*message);
+        made.store(true);
+    }
+
+    // The server thread while greeting, the message thread once made is set.
+    void writeRaw(const juce::MemoryBlock& bytes)
+    {
+        if (rawHandle >= 0)
+            ::send(rawHandle, bytes.getData(), bytes.getSize(), MSG_NOSIGNAL);
     }
 
     void connectionLost() override { made.store(false); }
@@ -31,13 +57,14 @@ public:
     // A sender has nothing to learn from its receivers.
     void scaleMessageReceived(const ScaleMessage&) override {}
 
-    // Set on the message thread once the server thread has handed the connection its socket.
-    // The server does that without the connection's lock, so the socket must not be looked at
-    // (isConnected) from here before.
+    // Set on the server thread once it has handed the connection its socket and greeted. The
+    // server does that without the connection's lock, so the socket must not be looked at
+    // (isConnected) from the message thread before.
     std::atomic<bool> made{false};
 
 private:
     StandInScaleSender& sender;
+    int rawHandle = -1;
 };
 
 StandInScaleSender::StandInScaleSender(int portToUse)
@@ -59,6 +86,29 @@ StandInScaleSender::~StandInScaleSender()
     closing.clear();
 }
 
+juce::MemoryBlock StandInScaleSender::bytesOf(Misbehaviour misbehaviour)
+{
+    ScaleMessage message;
+    message.scaleIndex = 2;
+    message.root = 9;
+    juce::MemoryOutputStream record;
+    message.writeTo(record);
+
+    juce::MemoryOutputStream frame;
+    const bool wrongMagic = misbehaviour == Misbehaviour::wrongMagic;
+    frame.writeInt(static_cast<int>(wrongMagic ? 0x2c9eb4f2u : ScaleMessageClient::magicNumber));
+    frame.writeInt(misbehaviour == Misbehaviour::oversizedHeader ? 0x7ffffff0 : static_cast<int>(record.getDataSize()));
+    if (wrongMagic)
+        frame.write(record.getData(), record.getDataSize());
+    return frame.getMemoryBlock();
+}
+
+int StandInScaleSender::getNumConnectionsMade() const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return connectionsMade;
+}
+
 int StandInScaleSender::getNumConnections() const
 {
     std::lock_guard<std::mutex> guard(lock);
@@ -70,6 +120,12 @@ void StandInScaleSender::setGreeting(std::optional<ScaleMessage> message)
 {
     std::lock_guard<std::mutex> guard(lock);
     greeting = std::move(message);
+}
+
+void StandInScaleSender::setRawGreeting(std::optional<juce::MemoryBlock> bytes)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    rawGreeting = std::move(bytes);
 }
 
 int StandInScaleSender::sendToAll(const ScaleMessage& message)
@@ -85,6 +141,14 @@ int StandInScaleSender::sendPayloadToAll(const juce::MemoryBlock& payload)
     const auto targets = liveConnections();
     for (auto* connection : targets)
         connection->sendMessage(payload);
+    return static_cast<int>(targets.size());
+}
+
+int StandInScaleSender::sendRawToAll(const juce::MemoryBlock& bytes)
+{
+    const auto targets = liveConnections();
+    for (auto* connection : targets)
+        connection->writeRaw(bytes);
     return static_cast<int>(targets.size());
 }
 

@@ -3,6 +3,10 @@
 //
 //   varnok-scale-sender [--port N] [--reference HZ] (--scale INDEX --root PC | --pitch-classes 0,4,7)
 //                       [--seconds S]
+//   varnok-scale-sender [--port N] --misbehave oversized-header|header-then-silence|wrong-magic
+//                       [--seconds S]
+//
+// --misbehave sends every instance broken framing instead, for trying out a receiver by hand.
 
 #include "ScaleReceiver.h"
 #include "StandInScaleSender.h"
@@ -13,6 +17,7 @@
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <optional>
 
 namespace
 {
@@ -27,7 +32,9 @@ void onSignal(int)
 int usage()
 {
     std::cerr << "usage: varnok-scale-sender [--port N] [--reference HZ] "
-                 "(--scale INDEX --root PC | --pitch-classes 0,4,7) [--seconds S]\n";
+                 "(--scale INDEX --root PC | --pitch-classes 0,4,7) [--seconds S]\n"
+                 "       varnok-scale-sender [--port N] "
+                 "--misbehave oversized-header|header-then-silence|wrong-magic [--seconds S]\n";
     return 2;
 }
 
@@ -40,6 +47,18 @@ bool parseInt(const char* text, int low, int high, int& value)
     return value >= low && value <= high;
 }
 
+std::optional<varnok_audio::StandInScaleSender::Misbehaviour> parseMisbehaviour(const char* text)
+{
+    using Misbehaviour = varnok_audio::StandInScaleSender::Misbehaviour;
+    if (std::strcmp(text, "oversized-header") == 0)
+        return Misbehaviour::oversizedHeader;
+    if (std::strcmp(text, "header-then-silence") == 0)
+        return Misbehaviour::headerThenSilence;
+    if (std::strcmp(text, "wrong-magic") == 0)
+        return Misbehaviour::wrongMagic;
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -48,6 +67,7 @@ int main(int argc, char** argv)
     int seconds = 0;
     varnok_audio::ScaleMessage message;
     bool haveScale = false, haveRoot = false, havePitchClasses = false;
+    std::optional<varnok_audio::StandInScaleSender::Misbehaviour> misbehaviour;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -84,10 +104,17 @@ int main(int argc, char** argv)
         }
         else if (std::strcmp(option, "--seconds") == 0 && parseInt(value, 1, 86400, number))
             seconds = number;
+        else if (std::strcmp(option, "--misbehave") == 0)
+        {
+            misbehaviour = parseMisbehaviour(value);
+            if (! misbehaviour.has_value())
+                return usage();
+        }
         else
             return usage();
     }
-    if (haveScale != haveRoot || haveScale == havePitchClasses)
+    const bool haveMessage = haveScale || havePitchClasses;
+    if (haveScale != haveRoot || (haveScale && havePitchClasses) || haveMessage == misbehaviour.has_value())
         return usage();
 
     std::signal(SIGINT, onSignal);
@@ -101,7 +128,10 @@ int main(int argc, char** argv)
             std::cerr << "varnok-scale-sender: cannot listen on 127.0.0.1:" << port << std::endl;
             return 1;
         }
-        sender.setGreeting(message);
+        if (misbehaviour.has_value())
+            sender.setRawGreeting(varnok_audio::StandInScaleSender::bytesOf(*misbehaviour));
+        else
+            sender.setGreeting(message);
         std::cout << "sending to every instance that connects to 127.0.0.1:" << sender.getPort() << std::endl;
 
         const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(seconds) * 1000u;

@@ -1,81 +1,60 @@
 #include "PitchMeasure.h"
-#include "RenderSession.h"
+#include "ProductBridge.h"
+#include "RenderHostFixture.h"
+#include "ScaleDefinition.h"
 #include "VoiceGenerator.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 namespace
 {
 
-// A scratch folder per test, removed afterwards.
-struct Scratch
-{
-    Scratch() { folder.createDirectory(); }
-    ~Scratch() { folder.deleteRecursively(); }
-    juce::String path(const char* name) const { return folder.getChildFile(name).getFullPathName(); }
-    juce::File folder = juce::File::createTempFile("render-host");
-};
-
-void writeWav(const juce::String& path, const std::vector<float>& samples, double rate)
-{
-    juce::File(path).deleteFile();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        wav.createWriterFor(new juce::FileOutputStream(juce::File(path)), rate, 1, 24, {}, 0));
-    ASSERT_NE(writer, nullptr);
-    juce::AudioBuffer<float> buffer(1, static_cast<int>(samples.size()));
-    buffer.copyFrom(0, 0, samples.data(), static_cast<int>(samples.size()));
-    writer->writeFromAudioSampleBuffer(buffer, 0, buffer.getNumSamples());
-}
-
-std::vector<float> readWav(const juce::String& path)
-{
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(juce::File(path)));
-    if (reader == nullptr)
-        return {};
-    juce::AudioBuffer<float> buffer(1, static_cast<int>(reader->lengthInSamples));
-    reader->read(&buffer, 0, buffer.getNumSamples(), 0, true, false);
-    return std::vector<float>(buffer.getReadPointer(0), buffer.getReadPointer(0) + buffer.getNumSamples());
-}
+using namespace render_host_test;
 
 int run(std::vector<std::string> args, std::string* errors = nullptr)
 {
-    args.insert(args.begin(), "render-host");
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    RenderHostOptions options;
-    std::string error;
-    if (! parseRenderHostOptions(static_cast<int>(argv.size()), argv.data(), options, error))
-    {
-        if (errors != nullptr)
-            *errors = error;
-        return 2;
-    }
-    std::ostringstream out, err;
-    RenderSession session(options, out, err);
-    const int result = session.run();
+    const auto result = runRenderHost(std::move(args));
     if (errors != nullptr)
-        *errors = err.str();
-    return result;
+        *errors = result.err;
+    return result.exitStatus;
 }
 
-double medianNote(const std::vector<float>& signal, double rate, std::size_t from, std::size_t to)
+// Notes of C major with gaps between them, so that a shift of the output shows at every onset,
+// the last sounding up to the final sample, so that a render that lost the end would lose voice.
+std::vector<float> onKeyPhrase()
 {
-    std::vector<double> notes;
-    for (std::size_t s = from; s + 4096 <= to; s += 2048)
-        if (auto hz = testkit::measurePitch(signal, rate, s, 4096))
-            notes.push_back(testkit::hzToNote(*hz));
-    if (notes.empty())
-        return 0;
-    std::sort(notes.begin(), notes.end());
-    return notes[notes.size() / 2];
+    testkit::VoiceRecipe recipe;
+    recipe.sampleRate = 48000.0;
+    recipe.seconds = 1.8;
+    recipe.pitch = [](double t)
+    {
+        const struct
+        {
+            double from, to, note;
+        } notes[] = {{0.2, 0.5, 52}, {0.6, 0.9, 55}, {1.0, 1.3, 60}, {1.4, 9.9, 57}};
+        for (const auto& n : notes)
+            if (t >= n.from && t < n.to)
+                return testkit::noteToHz(n.note);
+        return 0.0;
+    };
+    auto voice = testkit::generateVoice(recipe);
+    // An odd length, so that no block size divides it.
+    voice.resize(voice.size() - 37);
+    return voice;
+}
+
+// The latency the render host reported in its summary.
+int reportedLatency(const std::string& summary)
+{
+    const std::string tag = "reported latency ";
+    const auto at = summary.find(tag);
+    return at == std::string::npos ? -1 : std::atoi(summary.c_str() + at + tag.size());
 }
 
 std::vector<float> offKeyVoice(double note, double seconds)
@@ -101,7 +80,7 @@ TEST(RenderHost, LiveAndGraphRendersLandOnTheScale)
             << mode;
         const auto out = readWav(scratch.path("out.wav"));
         ASSERT_EQ(out.size(), 96000u) << "compensated output keeps the input's length";
-        EXPECT_NEAR(medianNote(out, 48000.0, 30000, out.size()), 52.0, 0.05) << mode;
+        EXPECT_NEAR(testkit::medianNote(out, 48000.0, 30000, out.size()).value_or(0.0), 52.0, 0.05) << mode;
     }
 }
 
@@ -123,7 +102,7 @@ TEST(RenderHost, HeldMidiNoteOverridesTheTarget)
                    "--live", "--param", "retuneSpeed=0", "--midi", scratch.path("notes.mid").toStdString()}),
               0);
     const auto out = readWav(scratch.path("out.wav"));
-    EXPECT_NEAR(medianNote(out, 48000.0, 30000, out.size()), 55.0, 0.05);
+    EXPECT_NEAR(testkit::medianNote(out, 48000.0, 30000, out.size()).value_or(0.0), 55.0, 0.05);
 }
 
 TEST(RenderHost, GraphicalRecordingIsSavedAndFollowedFromTheState)
@@ -149,7 +128,8 @@ TEST(RenderHost, GraphicalRecordingIsSavedAndFollowedFromTheState)
               0);
     EXPECT_TRUE(errors.empty()) << errors;
     const auto out = readWav(scratch.path("second.wav"));
-    EXPECT_NEAR(medianNote(out, 48000.0, 40000, out.size()), 50.0, 0.1) << "follows the recorded note";
+    EXPECT_NEAR(testkit::medianNote(out, 48000.0, 40000, out.size()).value_or(0.0), 50.0, 0.1)
+        << "follows the recorded note";
 }
 
 TEST(RenderHost, BadInvocationsFailClearlyAndLeaveNoOutput)
@@ -187,6 +167,7 @@ TEST(RenderHost, BadInvocationsFailClearlyAndLeaveNoOutput)
         {"value out of range", {"--in", in, "--out", out, "--param", "retuneSpeed=-5"}, "takes a number"},
         {"value not a number", {"--in", in, "--out", out, "--param", "retuneSpeed=fast"}, "takes a number"},
         {"unknown scale", {"--in", in, "--out", out, "--scale", "Klingon", "--root", "C"}, "unknown scale"},
+        {"unknown root", {"--in", in, "--out", out, "--scale", "Major", "--root", "H"}, "unknown root"},
         {"unwritable output", {"--in", in, "--out", scratch.path("no/such/dir/out.wav").toStdString()}, "cannot write"},
         {"unknown option", {"--in", in, "--out", out, "--louder"}, "unknown option"},
     };
@@ -211,4 +192,199 @@ TEST(RenderHost, ABrokenStateIsReportedAndTheRenderGoesOnWithDefaults)
               0);
     EXPECT_NE(errors.find("Error loading GUI State: An unknown Error occurred."), std::string::npos) << errors;
     EXPECT_TRUE(juce::File(scratch.path("out.wav")).existsAsFile());
+}
+
+TEST(RenderHost, TheOwnFileCommandGivesAnOutputLinedUpWithItsInput)
+{
+    Scratch scratch;
+    const auto voice = onKeyPhrase();
+    writeWav(scratch.path("voice.wav"), voice, 48000.0);
+    const std::vector<std::string> command = {"--in",    "voice.wav", "--out",  "tuned.wav",
+                                              "--scale", "Major",     "--root", "C"};
+    // Without correction the tuner gives the voice back unchanged, so the two can be laid over
+    // each other to the sample; with it, as typed, the waveforms drift apart by a little.
+    for (const bool uncorrected : {false, true})
+    {
+        auto args = command;
+        if (uncorrected)
+            args.insert(args.end(), {"--param", "correctionAmount=0"});
+        RunResult result;
+        {
+            // As a user types it, in the folder that holds the voice.
+            InFolder here(scratch.folder);
+            result = runRenderHost(args);
+        }
+        ASSERT_EQ(result.exitStatus, 0) << result.err;
+        ASSERT_GT(reportedLatency(result.out), 1000) << "the default tuner looks ahead";
+        const auto tuned = readWav(scratch.path("tuned.wav"));
+        ASSERT_EQ(tuned.size(), voice.size());
+        const std::size_t tail = 2400;
+        EXPECT_NEAR(testkit::rmsDb(tuned, tuned.size() - tail, tail), testkit::rmsDb(voice, voice.size() - tail, tail),
+                    3.0)
+            << "the last 50 ms of the voice are in the output";
+        if (uncorrected)
+        {
+            EXPECT_NEAR(delayOf(tuned, voice, 0, 300), 0.0, 1.0);
+        }
+    }
+}
+
+TEST(RenderHost, LatencyIsTakenOutOfTheOutputUnlessItIsKept)
+{
+    Scratch scratch;
+    const auto voice = onKeyPhrase();
+    writeWav(scratch.path("voice.wav"), voice, 48000.0);
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> options;
+        bool delayed;
+    };
+    const Case cases[] = {
+        {"by default", {}, false},
+        {"--compensate", {"--compensate"}, false},
+        {"--keep-latency", {"--keep-latency"}, true},
+        {"--keep-latency, then --compensate", {"--keep-latency", "--compensate"}, false},
+    };
+    for (const auto& c : cases)
+    {
+        // With no correction the graph tuner gives the voice back as it came, only later.
+        std::vector<std::string> args = {"--in",    scratch.path("voice.wav").toStdString(),
+                                         "--out",   scratch.path("tuned.wav").toStdString(),
+                                         "--block", "300",
+                                         "--param", "correctionAmount=0"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const auto result = runRenderHost(args);
+        ASSERT_EQ(result.exitStatus, 0) << c.name << ": " << result.err;
+        const int latency = reportedLatency(result.out);
+        ASSERT_GT(latency, 1000) << c.name << ": " << result.out;
+        const auto tuned = readWav(scratch.path("tuned.wav"));
+        ASSERT_EQ(tuned.size(), voice.size()) << c.name;
+        const int expected = c.delayed ? latency : 0;
+        EXPECT_NEAR(delayOf(tuned, voice, expected, 300), expected, 1.0) << c.name << ", latency " << latency;
+    }
+}
+
+TEST(RenderHost, RefusesAnOutputThatWouldOverwriteAnInput)
+{
+    namespace fs = std::filesystem;
+    Scratch scratch;
+    writeWav(scratch.path("voice.wav"), offKeyVoice(50.0, 0.5), 48000.0);
+    juce::File(scratch.path("notes.mid")).replaceWithText("MThd");
+    juce::File(scratch.path("saved.state")).replaceWithText("a state");
+    scratch.folder.getChildFile("sub").createDirectory();
+    fs::create_symlink("voice.wav", scratch.path("link.wav").toStdString());
+    fs::create_hard_link(scratch.path("voice.wav").toStdString(), scratch.path("hard.wav").toStdString());
+    juce::MemoryBlock before;
+    ASSERT_TRUE(juce::File(scratch.path("voice.wav")).loadFileAsData(before));
+
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const std::string absolute = scratch.path("voice.wav").toStdString();
+    const Case cases[] = {
+        {"the same path", {"--in", "voice.wav", "--out", "voice.wav"}},
+        {"spelled with ./", {"--in", "voice.wav", "--out", "./voice.wav"}},
+        {"through a folder and back", {"--in", "voice.wav", "--out", "sub/../voice.wav"}},
+        {"absolute and relative", {"--in", absolute, "--out", "voice.wav"}},
+        {"through a symbolic link", {"--in", "voice.wav", "--out", "link.wav"}},
+        {"through a hard link", {"--in", "hard.wav", "--out", "voice.wav"}},
+        {"the state over the voice", {"--in", "voice.wav", "--out", "tuned.wav", "--state-out", "./voice.wav"}},
+        {"the output over the MIDI file", {"--in", "voice.wav", "--out", "notes.mid", "--midi", "notes.mid"}},
+        {"the output over the loaded state",
+         {"--in", "voice.wav", "--out", "saved.state", "--state-in", "./saved.state"}},
+        {"output and state into one new file", {"--in", "voice.wav", "--out", "new.bin", "--state-out", "./new.bin"}},
+    };
+    InFolder here(scratch.folder);
+    for (const auto& c : cases)
+    {
+        const auto result = runRenderHost(c.args);
+        EXPECT_EQ(result.exitStatus, 2) << c.name;
+        EXPECT_TRUE(result.err.find("overwrite") != std::string::npos ||
+                    result.err.find("the same file") != std::string::npos)
+            << c.name << ": " << result.err;
+        juce::MemoryBlock after;
+        ASSERT_TRUE(juce::File(scratch.path("voice.wav")).loadFileAsData(after)) << c.name;
+        EXPECT_TRUE(after == before) << c.name << ": the input changed";
+        EXPECT_FALSE(juce::File(scratch.path("tuned.wav")).exists()) << c.name;
+        EXPECT_FALSE(juce::File(scratch.path("new.bin")).exists()) << c.name;
+        EXPECT_EQ(juce::File(scratch.path("saved.state")).loadFileAsString(), "a state") << c.name;
+    }
+
+    // Saving a state back over the state it started from is an update, and allowed.
+    ASSERT_EQ(runRenderHost({"--in", "voice.wav", "--out", "tuned.wav", "--state-out", "saved.state"}).exitStatus, 0);
+    const auto update = runRenderHost(
+        {"--in", "voice.wav", "--out", "tuned.wav", "--state-in", "saved.state", "--state-out", "./saved.state"});
+    EXPECT_EQ(update.exitStatus, 0) << update.err;
+}
+
+TEST(RenderHost, HelpListsTheParametersScalesRootsTunersAndFormats)
+{
+    const auto help = runRenderHost({"--help"});
+    ASSERT_EQ(help.exitStatus, 0);
+    EXPECT_EQ(runRenderHost({"-h"}).out, help.out);
+
+    std::unique_ptr<juce::AudioProcessor> processor(product_bridge::createProcessor());
+    int parameters = 0;
+    for (auto* p : processor->getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p))
+        {
+            ++parameters;
+            EXPECT_NE(help.out.find("  " + ranged->getParameterID().toStdString() + " "), std::string::npos)
+                << ranged->getParameterID();
+        }
+    EXPECT_GT(parameters, 0);
+    for (const auto& scale : scaleDefinitions)
+        EXPECT_NE(help.out.find("\"" + scale.name.toStdString() + "\""), std::string::npos) << scale.name;
+    for (const auto& root : noteNames)
+        EXPECT_NE(help.out.find(" " + root.toStdString() + " "), std::string::npos) << root;
+    for (const char* mention : {"--graph", "the default: the graph tuner", "lookahead", "--live", "--keep-latency",
+                                "--compensate", "32-bit float WAV", "WAV file (.wav", "AIFF file (.aiff"})
+        EXPECT_NE(help.out.find(mention), std::string::npos) << mention;
+}
+
+TEST(RenderHost, WritesA32BitFloatWavWithTheInputsRateLengthAndChannels)
+{
+    Scratch scratch;
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        double rate;
+        int channels;
+        int bits;
+    };
+    const Case cases[] = {
+        {"16-bit mono WAV", "in.wav", 48000.0, 1, 16},
+        {"24-bit stereo WAV at 44.1 kHz", "in.wav", 44100.0, 2, 24},
+        {"16-bit mono AIFF at 44.1 kHz", "in.aiff", 44100.0, 1, 16},
+    };
+    for (const auto& c : cases)
+    {
+        testkit::VoiceRecipe recipe;
+        recipe.sampleRate = c.rate;
+        recipe.seconds = 0.7;
+        recipe.pitch = testkit::steadyPitch(testkit::noteToHz(50.3));
+        const auto voice = testkit::generateVoice(recipe);
+        writeAudio(scratch.path(c.file), std::vector<std::vector<float>>(static_cast<std::size_t>(c.channels), voice),
+                   c.rate, c.bits);
+        const auto result = runRenderHost({"--in", scratch.path(c.file).toStdString(), "--out",
+                                           scratch.path("out.wav").toStdString(), "--scale", "Major", "--root", "C"});
+        ASSERT_EQ(result.exitStatus, 0) << c.name << ": " << result.err;
+
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(juce::File(scratch.path("out.wav"))));
+        ASSERT_NE(reader, nullptr) << c.name;
+        EXPECT_EQ(reader->getFormatName(), "WAV file") << c.name;
+        EXPECT_EQ(reader->bitsPerSample, 32u) << c.name;
+        EXPECT_TRUE(reader->usesFloatingPointData) << c.name;
+        EXPECT_EQ(reader->sampleRate, c.rate) << c.name;
+        EXPECT_EQ(reader->numChannels, static_cast<unsigned>(c.channels)) << c.name;
+        EXPECT_EQ(reader->lengthInSamples, static_cast<juce::int64>(voice.size())) << c.name;
+        const auto tuned = readWav(scratch.path("out.wav"));
+        EXPECT_GT(testkit::rmsDb(tuned, 0, tuned.size()), -30.0) << c.name << ": the voice came through";
+    }
 }

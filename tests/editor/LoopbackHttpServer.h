@@ -19,7 +19,7 @@ public:
         int stallMs = 0;
     };
 
-    explicit LoopbackHttpServer(Reply reply) : reply(std::move(reply))
+    explicit LoopbackHttpServer(Reply replyToSend) : reply(std::move(replyToSend))
     {
         listener.createListener(0, "127.0.0.1");
         thread = std::thread([this] { serve(); });

@@ -25,18 +25,19 @@ namespace
 class TestAutoTuner : public AutoTuner
 {
 public:
-    TestAutoTuner(std::shared_ptr<FakeTunerSettings> settings, std::unique_ptr<PitchDetector> detector,
-                  std::shared_ptr<PitchCurveCorrector> corrector, float rate = 48000.0f)
-        : AutoTuner(settings, rate, std::move(detector), corrector)
+    TestAutoTuner(std::shared_ptr<FakeTunerSettings> settingsToUse, std::unique_ptr<PitchDetector> detector,
+                  std::shared_ptr<PitchCurveCorrector> correctorToUse, float rate = 48000.0f)
+        : AutoTuner(settingsToUse, rate, std::move(detector), correctorToUse)
     {
         outputPeriods.reserve(100000);
     }
 
     using AutoTuner::getTargetNote;
     using AutoTuner::getTunerParams;
+    using AutoTuner::setCandidateAge;
     using Tuner::initialize;
 
-    std::vector<int> outputPeriods;
+    std::vector<float> outputPeriods;
 
 protected:
     void initialize(const BufferView<float>& view) override { input = view; }
@@ -50,7 +51,7 @@ protected:
         return &*pair;
     }
 
-    int64_t processSegmentPair(const BufferView<float>&, const SpeechSegmentPair&, int outputPeriod, float) override
+    int64_t processSegmentPair(const BufferView<float>&, const SpeechSegmentPair&, float outputPeriod, float) override
     {
         if (outputPeriods.size() < outputPeriods.capacity())
             outputPeriods.push_back(outputPeriod);
@@ -300,7 +301,7 @@ TEST(AutoTuner, ResetRestartsTheCorrectedCurveAtTheSungNote)
 TEST(AutoTuner, RendersADetectedVoiceAtItsNearestLegalNoteWithoutAllocating)
 {
     // C major at 48 kHz, A4 = 440: a period of 103 samples is note 69.99 (A#, excluded), so the
-    // target is A = 69, period 109; a gap, then 110 samples (68.86), also tuned to A.
+    // target is A = 69, period 109.09; a gap, then 110 samples (68.86), also tuned to A.
     auto settings = std::make_shared<FakeTunerSettings>();
     settings->useMajorScale(0);
     settings->transitionTime = 0.01f;
@@ -325,24 +326,24 @@ TEST(AutoTuner, RendersADetectedVoiceAtItsNearestLegalNoteWithoutAllocating)
         EXPECT_EQ(guard.allocations(), 0u);
     }
 
-    const std::vector<int>& periods = tuner.outputPeriods;
+    const std::vector<float>& periods = tuner.outputPeriods;
+    const float a4 = 48000.0f / 440.0f;
     ASSERT_EQ(periods.size(), 4000u);
-    // Each voiced stretch starts at the sung period and glides over 480 samples to A's.
-    EXPECT_EQ(periods[0], 103);
-    for (int i = 1; i < 480; ++i)
+    // Each voiced stretch starts at the sung period, a first step of the glide already taken, and
+    // glides over 480 samples to A's.
+    EXPECT_NEAR(periods[0], 103.0f, 0.02f);
+    for (std::size_t i = 1; i < 480; ++i)
         ASSERT_GE(periods[i], periods[i - 1]) << i;
-    for (int i = 479; i < 2000; ++i)
-        ASSERT_EQ(periods[i], 109) << i;
-    for (int i = 2000; i < 2100; ++i)
+    for (std::size_t i = 479; i < 2000; ++i)
+        ASSERT_NEAR(periods[i], a4, 1e-3f) << i;
+    for (std::size_t i = 2000; i < 2100; ++i)
         ASSERT_EQ(periods[i], 100) << "unvoiced pairs keep their own length, sample " << i;
-    EXPECT_EQ(periods[2100], 110);
-    for (int i = 2100 + 479; i < 4000; ++i)
-        ASSERT_EQ(periods[i], 109) << i;
+    EXPECT_NEAR(periods[2100], 110.0f, 0.02f);
+    for (std::size_t i = 2100 + 479; i < 4000; ++i)
+        ASSERT_NEAR(periods[i], a4, 1e-3f) << i;
 }
 
-// Over a minute in an optimised build: 2^31 samples, 12 hours of audio at 48 kHz. Run it after touching the ages
-// with --gtest_also_run_disabled_tests --gtest_filter='*Wrapping*'.
-TEST(AutoTuner, DISABLED_CandidateAgeSaturatesInsteadOfWrapping)
+TEST(AutoTuner, CandidateAgeSaturatesInsteadOfWrapping)
 {
     Fixture f;
     f.settings->pitchTolerance = 0.25f;
@@ -351,10 +352,12 @@ TEST(AutoTuner, DISABLED_CandidateAgeSaturatesInsteadOfWrapping)
         ASSERT_EQ(f.tuner.getTargetNote(60.0f), 60.0f);
 
     // 61 stays the nearest note but is not nearer by the pitch tolerance, for longer than an int
-    // can count; a wrapped, negative age would then fail the time test forever.
-    const long long samples = (1LL << 31) + 10;
-    for (long long i = 0; i < samples; ++i)
-        f.tuner.getTargetNote(60.55f);
+    // can count (the age starts just short of it: 12 hours of audio at 48 kHz); a wrapped,
+    // negative age would then fail the time test forever.
+    ASSERT_EQ(f.tuner.getTargetNote(60.55f), 60.0f);
+    f.tuner.setCandidateAge(std::numeric_limits<int>::max() - 10);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(f.tuner.getTargetNote(60.55f), 60.0f) << i;
 
     EXPECT_EQ(f.tuner.getTargetNote(60.9f), 61.0f);
 }

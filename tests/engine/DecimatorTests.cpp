@@ -176,8 +176,8 @@ TEST_P(HalfBandStage, ClearingForgetsTheStateButKeepsTheCoefficients)
 }
 
 INSTANTIATE_TEST_SUITE_P(CoefficientSets, HalfBandStage, testing::Values(coefficients3, coefficients4, coefficients12),
-                         [](const testing::TestParamInfo<std::vector<double>>& info)
-                         { return std::to_string(info.param.size()) + "Sections"; });
+                         [](const testing::TestParamInfo<std::vector<double>>& caseInfo)
+                         { return std::to_string(caseInfo.param.size()) + "Sections"; });
 
 namespace
 {
@@ -278,5 +278,38 @@ TEST(Decimator, PassesTheBandBelowTheNewNyquistFrequencyAndRejectsAboveIt)
             const auto out = decimateAll(decimator, testkit::generateSine(share * outputRate, rate, 2.0, 1.0));
             EXPECT_LT(gainDb(out, sineRms), -90.0) << "factor " << factor << ", " << share;
         }
+    }
+}
+
+// The first stage's block holds exactly factor samples, so a factor that is no power of two from
+// 2 to 32 would have decimate write past it (or, below 1, never return a sample). A debug build
+// stops at once; a release build takes the next power of two in range.
+TEST(Decimator, TakesAnUnusableFactorUpToTheNextPowerOfTwoInRange)
+{
+    struct Case
+    {
+        int requested;
+        int factor;
+    };
+    const Case cases[] = {{-4, 2}, {0, 2}, {1, 2}, {3, 4}, {6, 8}, {12, 16}, {24, 32}, {33, 32}, {1000, 32}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.requested);
+#ifdef NDEBUG
+        Decimator decimator(c.requested);
+        EXPECT_EQ(decimator.getFactor(), c.factor);
+        std::vector<float> out;
+        for (int call = 1; call <= 500 * c.factor; ++call)
+        {
+            const auto y = decimator.decimate(1.0f);
+            ASSERT_EQ(y.has_value(), call % c.factor == 0) << "call " << call;
+            if (y)
+                out.push_back(*y);
+        }
+        ASSERT_FALSE(out.empty());
+        EXPECT_NEAR(out.back(), 1.0f, 1e-4);
+#else
+        EXPECT_DEATH({ Decimator decimator(c.requested); }, "power of two");
+#endif
     }
 }

@@ -21,13 +21,13 @@ public:
     struct Render
     {
         long long sample;
-        int outputPeriod;
+        float outputPeriod;
         float stretch;
     };
 
-    ProbeTuner(std::shared_ptr<testkit::FakeTunerSettings> settings, std::unique_ptr<PitchDetector> detector,
+    ProbeTuner(std::shared_ptr<testkit::FakeTunerSettings> settingsToUse, std::unique_ptr<PitchDetector> detector,
                float rate = 48000.0f)
-        : Tuner(settings, rate, std::move(detector))
+        : Tuner(settingsToUse, rate, std::move(detector))
     {
         renders.reserve(1024);
     }
@@ -78,7 +78,7 @@ protected:
         return params;
     }
 
-    int64_t processSegmentPair(const BufferView<float>& output, const SpeechSegmentPair&, int outputPeriod,
+    int64_t processSegmentPair(const BufferView<float>& output, const SpeechSegmentPair&, float outputPeriod,
                                float stretch) override
     {
         if (renders.size() < renders.capacity())
@@ -90,7 +90,7 @@ protected:
     int64_t processNoSegmentPair(const BufferView<float>& output) override
     {
         if (renders.size() < renders.capacity())
-            renders.push_back({samples, 0, 0.0f});
+            renders.push_back({samples, 0.0f, 0.0f});
         output[markerPosition] += 1.0f;
         return holdAfterRender;
     }
@@ -269,7 +269,7 @@ TEST(TunerFrame, ResetZeroesThePendingOutput)
 TEST(TunerFrame, OutputPeriodAndStretchFollowTheParameters)
 {
     constexpr float rate = 48000.0f;
-    // A4 at 440 Hz is 109.09 samples at 48 kHz, rounded 109; the pair's left segment is 100.
+    // A4 at 440 Hz is 109.09 samples at 48 kHz, kept with its fraction; the pair's left segment is 100.
     struct Case
     {
         const char* name;
@@ -278,19 +278,25 @@ TEST(TunerFrame, OutputPeriodAndStretchFollowTheParameters)
         float formantCorrection;
         float formantShift;
         float pitchShift;
-        int expectedPeriod;
+        float expectedPeriod;
         float expectedStretch;
     };
     const float note100 = 69.0f + 12.0f * std::log2(rate / 100.0f / 440.0f);
+    const float a4 = rate / 440.0f;
+    // 15 cents above the note of 100 samples: 99.14 samples, and 1.5 semitones of formant shift
+    // move its stretched length to 91.03, neither of them whole.
+    const float sharp100 = note100 + 0.15f;
+    const float sharpPeriod = 100.0f * std::exp2(-0.15f / 12.0f);
     const Case cases[] = {
-        {"no output note keeps the length", std::nullopt, true, 0.0f, 0.0f, 0.0f, 100, 1.0f},
-        {"unvoiced pair keeps the length", 69.0f, false, 0.0f, 0.0f, 0.0f, 100, 1.0f},
-        {"formants preserved keep stretch 1", 69.0f, true, 1.0f, 0.0f, 0.0f, 109, 1.0f},
-        {"no preservation resamples by P/L", 69.0f, true, 0.0f, 0.0f, 0.0f, 109, 109.0f / 100.0f},
-        {"pitch shift is added to the note", 57.0f, true, 1.0f, 0.0f, 12.0f, 109, 1.0f},
-        // An octave of formant shift halves the stretched length: nearest(218 / 2) = 109 of P = 218.
-        {"formant shift moves the stretched length", 57.0f, true, 1.0f, 12.0f, 0.0f, 218, 0.5f},
-        {"same note with preservation", note100, true, 0.5f, 0.0f, 0.0f, 100, 1.0f},
+        {"no output note keeps the length", std::nullopt, true, 0.0f, 0.0f, 0.0f, 100.0f, 1.0f},
+        {"unvoiced pair keeps the length", 69.0f, false, 0.0f, 0.0f, 0.0f, 100.0f, 1.0f},
+        {"formants preserved keep stretch 1", 69.0f, true, 1.0f, 0.0f, 0.0f, a4, 1.0f},
+        {"no preservation resamples by P/L", 69.0f, true, 0.0f, 0.0f, 0.0f, a4, a4 / 100.0f},
+        {"pitch shift is added to the note", 57.0f, true, 1.0f, 0.0f, 12.0f, a4, 1.0f},
+        {"formant shift moves the stretched length", 57.0f, true, 1.0f, 12.0f, 0.0f, 2.0f * a4, 0.5f},
+        {"same note with preservation", note100, true, 0.5f, 0.0f, 0.0f, 100.0f, 1.0f},
+        {"a fraction of the period is kept", sharp100, true, 0.0f, 0.0f, 0.0f, sharpPeriod, sharpPeriod / 100.0f},
+        {"and of the formant-shifted length", sharp100, true, 1.0f, 1.5f, 0.0f, sharpPeriod, std::exp2(-1.5f / 12.0f)},
     };
     for (const auto& c : cases)
     {
@@ -304,8 +310,13 @@ TEST(TunerFrame, OutputPeriodAndStretchFollowTheParameters)
         tuner.params.formantShift = c.formantShift;
         tuner.process(0.0f, std::nullopt);
         ASSERT_EQ(tuner.renders.size(), 1u) << c.name;
-        EXPECT_EQ(tuner.renders[0].outputPeriod, c.expectedPeriod) << c.name;
-        EXPECT_NEAR(tuner.renders[0].stretch, c.expectedStretch, 1e-6f) << c.name;
+        EXPECT_NEAR(tuner.renders[0].outputPeriod, c.expectedPeriod, 1e-3f) << c.name;
+        // The segment's own length, exactly: an unchanged voice passes sample for sample.
+        if (c.expectedPeriod == 100.0f)
+        {
+            EXPECT_EQ(tuner.renders[0].outputPeriod, 100.0f) << c.name;
+        }
+        EXPECT_NEAR(tuner.renders[0].stretch, c.expectedStretch, 1e-5f) << c.name;
     }
 }
 
@@ -345,7 +356,7 @@ TEST(TunerFrame, TargetsFarAboveNyquistNeverGiveAZeroPeriod)
             tuner.params.formantCorrection = 0.0f;
             tuner.process(0.0f, std::nullopt);
             ASSERT_FALSE(tuner.renders.empty());
-            EXPECT_GE(tuner.renders.back().outputPeriod, 1) << note;
+            EXPECT_GE(tuner.renders.back().outputPeriod, 1.0f) << note;
             EXPECT_TRUE(std::isfinite(tuner.renders.back().stretch)) << note;
         }
     }

@@ -1,5 +1,6 @@
 #include "AllocationGuard.h"
 #include "BasicPitchCurveCorrector.h"
+#include "FakeDetectorSettings.h"
 #include "FakeSettings.h"
 #include "LivePitchDetector.h"
 #include "LiveSegmentSource.h"
@@ -24,16 +25,6 @@ namespace
 
 constexpr float lowestNote = 24.0f;
 constexpr float lowestFormantShift = -12.0f;
-
-// The detector's view of the user's settings, at the values the parameter set gives them.
-struct DetectorSettings : public BuiltinPitchDetector::Settings
-{
-    float getReferenceFrequency() const override { return 440.0f; }
-    float getPeriodicityThreshold() const override { return 0.17f; }
-    float getSilenceThreshold() const override { return 1e-7f; }
-    float getLowestDetectableNote() const override { return 36.0f; }
-    float getHighestDetectableNote() const override { return 84.0f; }
-};
 
 // A live tuner whose pair choice and ring requests can be watched, and whose target a test can
 // replace the way a held MIDI note does.
@@ -72,11 +63,11 @@ protected:
 // Detector, tuner and corrector over one set of settable settings.
 struct Chain
 {
-    explicit Chain(double sampleRate, std::unique_ptr<PitchDetector> detector = {})
-        : sampleRate(sampleRate), settings(std::make_shared<testkit::FakeTunerSettings>())
+    explicit Chain(double rate, std::unique_ptr<PitchDetector> detector = {})
+        : sampleRate(rate), settings(std::make_shared<testkit::FakeTunerSettings>())
     {
         if (! detector)
-            detector = std::make_unique<LivePitchDetector>(std::make_shared<DetectorSettings>(),
+            detector = std::make_unique<LivePitchDetector>(std::make_shared<testkit::FakeDetectorSettings>(),
                                                            static_cast<float>(sampleRate));
         corrector = std::make_shared<BasicPitchCurveCorrector>(settings, static_cast<float>(sampleRate));
         tuner = std::make_unique<ProbeLiveTuner>(settings, static_cast<float>(sampleRate), std::move(detector),
@@ -123,16 +114,6 @@ std::vector<float> steadyVoice(double sampleRate, double hz, double seconds)
     return testkit::generateVoice(recipe);
 }
 
-std::vector<float> noise(std::size_t n, float amplitude, unsigned seed = 7)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> uniform(-amplitude, amplitude);
-    std::vector<float> v(n);
-    for (auto& s : v)
-        s = uniform(random);
-    return v;
-}
-
 // Residual of output against the input delayed by lag, in dB below the input, over [from, to).
 double residualDb(const std::vector<float>& output, const std::vector<float>& input, std::size_t lag, std::size_t from,
                   std::size_t to)
@@ -163,44 +144,6 @@ std::size_t bestLag(const std::vector<float>& output, const std::vector<float>& 
         }
     }
     return best;
-}
-
-// First formant from the harmonic levels: the strongest harmonic between 300 Hz and 1.5 kHz,
-// refined by a parabola through its neighbours' levels in dB.
-double firstFormantHz(const std::vector<float>& signal, double sampleRate, std::size_t start, std::size_t length)
-{
-    const auto f0 = testkit::measurePitch(signal, sampleRate, start, length);
-    if (! f0)
-        return 0.0;
-    auto levelDb = [&](double hz)
-    {
-        double re = 0.0, im = 0.0;
-        for (std::size_t i = 0; i < length; ++i)
-        {
-            const double w = 0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(length - 1));
-            const double phase = 2.0 * M_PI * hz * double(i) / sampleRate;
-            re += w * signal[start + i] * std::cos(phase);
-            im += w * signal[start + i] * std::sin(phase);
-        }
-        return 10.0 * std::log10(re * re + im * im + 1e-30);
-    };
-    int best = 0;
-    double bestDb = -1e9;
-    for (int k = 1; k * *f0 < 1500.0; ++k)
-    {
-        const double db = levelDb(k * *f0);
-        if (k * *f0 > 300.0 && db > bestDb)
-        {
-            bestDb = db;
-            best = k;
-        }
-    }
-    if (best < 2)
-        return best * *f0;
-    const double a = levelDb((best - 1) * *f0), b = bestDb, c = levelDb((best + 1) * *f0);
-    const double curvature = a - 2.0 * b + c;
-    const double shift = curvature != 0.0 ? std::clamp(0.5 * (a - c) / curvature, -0.5, 0.5) : 0.0;
-    return (best + shift) * *f0;
 }
 
 double centsBetween(double note, double target)
@@ -291,7 +234,7 @@ TEST(LiveTuner, SizesRingsAndChoosesPairsAsCalculated)
     {
         Chain chain(48000.0, scripted([](long long) { return std::nullopt; }));
         chain.settings->formantShift = formantShift;
-        const auto input = noise(1000, 0.1f);
+        const auto input = testkit::whiteNoise(1000, 0.1f);
         long long lengthOk = 1;
         for (float x : input)
         {
@@ -308,7 +251,7 @@ TEST(LiveTuner, SizesRingsAndChoosesPairsAsCalculated)
     {
         // After a reset the input passes at the detector's latency until the first grain centre.
         Chain chain(48000.0, scripted([](long long) { return std::nullopt; }, 3));
-        const auto input = noise(2000, 0.1f);
+        const auto input = testkit::whiteNoise(2000, 0.1f);
         chain.run(input);
         chain.tuner->reset();
         long long leading = 0;
@@ -437,7 +380,7 @@ TEST(LiveTuner, FormantCorrectionKeepsTheFirstFormantWhileThePitchMoves)
     {
         const auto input = steadyVoice(rate, testkit::noteToHz(50.0), 1.0);
         const std::size_t from = static_cast<std::size_t>(0.4 * rate), length = 8192;
-        const double inputFormant = firstFormantHz(input, rate, from, length);
+        const double inputFormant = testkit::firstFormantHz(input, rate, from, length);
         const double inputNote = testkit::hzToNote(*testkit::measurePitch(input, rate, from, length));
 
         for (const float formantCorrection : {1.0f, 0.0f})
@@ -452,7 +395,7 @@ TEST(LiveTuner, FormantCorrectionKeepsTheFirstFormantWhileThePitchMoves)
             EXPECT_NEAR(testkit::hzToNote(*hz) - inputNote, shift, 0.1) << rate << " Hz";
 
             // Preserved, the envelope stays; resampled, it moves up with the pitch.
-            const double ratio = firstFormantHz(output, rate, from, length) / inputFormant;
+            const double ratio = testkit::firstFormantHz(output, rate, from, length) / inputFormant;
             const double expected = formantCorrection == 1.0f ? 1.0 : std::exp2(shift / 12.0);
             EXPECT_NEAR(ratio, expected, 0.08) << rate << " Hz, formant correction " << formantCorrection;
         }
@@ -468,7 +411,7 @@ TEST(LiveTuner, PassesUnvoicedInputAndSilenceWithoutClicks)
     };
     const Case cases[] = {
         {"silence", [](double rate) { return std::vector<float>(std::size_t(rate), 0.0f); }},
-        {"noise", [](double rate) { return noise(std::size_t(rate), 0.2f); }},
+        {"noise", [](double rate) { return testkit::whiteNoise(std::size_t(rate), 0.2f); }},
         {"silence, voice, silence",
          [](double rate)
          {
@@ -484,7 +427,7 @@ TEST(LiveTuner, PassesUnvoicedInputAndSilenceWithoutClicks)
              recipe.sampleRate = rate;
              recipe.pitch = testkit::gated(testkit::vibrato(200.0, 30.0, 5.0), 0.3, 0.6);
              auto v = testkit::generateVoice(recipe);
-             const auto hiss = noise(v.size(), 0.05f);
+             const auto hiss = testkit::whiteNoise(v.size(), 0.05f);
              for (std::size_t i = 0; i < v.size(); ++i)
              {
                  const double t = double(i) / rate;
@@ -518,6 +461,88 @@ TEST(LiveTuner, PassesUnvoicedInputAndSilenceWithoutClicks)
         }
 }
 
+TEST(LiveTuner, HardOnsetsNeverRaiseTheLevel)
+{
+    // A tone that starts at once, after silence or hiss: the first voiced segment is cut next to
+    // an unvoiced one of 100 samples, however long the tone's period. At high rates that pair's
+    // long half, repeated at the short one's pace, once swelled the onset to several times the
+    // input (a full-scale square clipped at 192 kHz).
+    struct Case
+    {
+        std::string what;
+        std::function<float(double t)> tone;
+        bool hissBefore;
+        float formantShift;
+    };
+    const auto voice = [](double hz)
+    {
+        return [hz](double rate)
+        {
+            testkit::VoiceRecipe recipe;
+            recipe.sampleRate = rate;
+            recipe.pitch = testkit::steadyPitch(hz);
+            return testkit::generateVoice(recipe);
+        };
+    };
+    const auto sine = [](double t) { return static_cast<float>(0.5 * std::sin(2.0 * M_PI * 110.0 * t)); };
+    const auto square = [](double t) { return std::sin(2.0 * M_PI * 110.0 * t) >= 0.0 ? 1.0f : -1.0f; };
+    const auto voice110 = voice(110.0);
+    const auto voice262 = voice(262.0);
+    const Case cases[] = {
+        {"110 Hz sine after silence", sine, false, 0.0f},
+        {"full-scale 110 Hz square after silence", square, false, 0.0f},
+        {"sung 110 Hz after silence", {}, false, 0.0f},
+        {"sung 262 Hz after silence", {}, false, 0.0f},
+        {"110 Hz sine after hiss", sine, true, 0.0f},
+        // Here the hiss is already written as grains when the tone starts.
+        {"110 Hz sine after hiss, formants shifted", sine, true, 3.0f},
+    };
+    for (const double rate : {44100.0, 48000.0, 96000.0, 192000.0})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.what + " at " + std::to_string(int(rate)) + " Hz");
+            const auto onset = static_cast<std::size_t>(0.3 * rate);
+            std::vector<float> input;
+            if (c.tone)
+            {
+                input.assign(static_cast<std::size_t>(rate), 0.0f);
+                for (std::size_t n = onset; n < input.size(); ++n)
+                    input[n] = c.tone(double(n - onset) / rate);
+            }
+            else
+            {
+                const auto sung = (c.what.find("110") != std::string::npos ? voice110 : voice262)(rate);
+                input.assign(onset, 0.0f);
+                input.insert(input.end(), sung.begin(), sung.begin() + long(rate) - long(onset));
+            }
+            if (c.hissBefore)
+            {
+                const auto hiss = testkit::whiteNoise(onset, 0.05f);
+                std::copy(hiss.begin(), hiss.end(), input.begin());
+            }
+
+            Chain chain(rate);
+            chain.settings->formantShift = c.formantShift;
+            const auto output = chain.run(input);
+
+            const auto peak = [](const std::vector<float>& v)
+            {
+                float m = 0.0f;
+                for (float x : v)
+                    m = std::max(m, std::abs(x));
+                return double(m);
+            };
+            EXPECT_LT(20.0 * std::log10(peak(output) / peak(input)), 1.0);
+            // The tone itself comes through at its level, a formant shift aside, which moves a sine's.
+            const auto from = static_cast<std::size_t>(0.6 * rate);
+            if (c.formantShift == 0.0f)
+            {
+                EXPECT_NEAR(testkit::rmsDb(output, from, output.size() - from),
+                            testkit::rmsDb(input, from, input.size() - from), 1.0);
+            }
+        }
+}
+
 namespace
 {
 
@@ -544,7 +569,7 @@ TEST(LiveSynthesizer, KeepsGrainsAndTheDryDelayInsideItsRings)
     {
         std::string what;
         unsigned long segmentLength;
-        int outputPeriod;
+        float outputPeriod;
         float stretch;
     };
     // Output ring of 64: a grain centre may lie one half ahead, so each half gets at most 32.
@@ -553,6 +578,8 @@ TEST(LiveSynthesizer, KeepsGrainsAndTheDryDelayInsideItsRings)
         {"an infinite stretch", 20, 20, INFINITY},
         {"a NaN stretch", 20, 20, NAN},
         {"an output period far beyond the ring", 8, 1000000, 4.0f},
+        {"an infinite output period", 8, INFINITY, 4.0f},
+        {"a NaN output period", 20, NAN, 1.0f},
     };
     for (const auto& c : cases)
     {
@@ -646,7 +673,7 @@ TEST(LiveTuner, StaysInsideItsStorageWithExtremeSettings)
         const int64_t inputView = int64_t(nextPowerOfTwo(uint64_t(chain.tuner->getMinInputBufferSize())));
 
         auto input = steadyVoice(c.rate, 150.0, 1.0);
-        const auto hiss = noise(input.size(), 0.1f);
+        const auto hiss = testkit::whiteNoise(input.size(), 0.1f);
         for (std::size_t i = 0; i < input.size(); ++i)
             input[i] += hiss[i];
 

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -109,56 +108,9 @@ std::vector<float> silence(double rate, double seconds)
     return std::vector<float>(static_cast<std::size_t>(rate * seconds), 0.0f);
 }
 
-// Deterministic white noise: an unvoiced stretch the detector finds no period in.
 std::vector<float> noise(double rate, double seconds, float amplitude)
 {
-    std::vector<float> out(static_cast<std::size_t>(rate * seconds));
-    uint32_t state = 12345u;
-    for (auto& v : out)
-    {
-        state = state * 1664525u + 1013904223u;
-        v = amplitude * (static_cast<float>(state >> 8) / 8388608.0f - 1.0f);
-    }
-    return out;
-}
-
-// First formant of a voiced "ah": the strongest harmonic between 450 and 1150 Hz (above the
-// voice's strong low harmonics), refined by a parabola through the log amplitudes of it and its
-// neighbours.
-double firstFormantHz(const std::vector<float>& x, double rate, std::size_t start, std::size_t length)
-{
-    const auto f0 = testkit::measurePitch(x, rate, start, std::min<std::size_t>(length, 4096));
-    if (! f0)
-        return 0.0;
-    auto harmonicAmplitude = [&](double hz)
-    {
-        std::complex<double> sum = 0.0;
-        for (std::size_t n = 0; n < length; ++n)
-        {
-            const double w = 0.5 * (1.0 - std::cos(2.0 * M_PI * double(n) / double(length - 1)));
-            sum += w * double(x[start + n]) * std::polar(1.0, -2.0 * M_PI * hz * double(n) / rate);
-        }
-        return std::abs(sum);
-    };
-    int best = 0;
-    double bestAmplitude = 0.0;
-    for (int k = 1; k * *f0 <= 1150.0; ++k)
-    {
-        if (k * *f0 < 450.0)
-            continue;
-        const double a = harmonicAmplitude(k * *f0);
-        if (a > bestAmplitude)
-        {
-            bestAmplitude = a;
-            best = k;
-        }
-    }
-    const double a = std::log(harmonicAmplitude((best - 1) * *f0));
-    const double b = std::log(bestAmplitude);
-    const double c = std::log(harmonicAmplitude((best + 1) * *f0));
-    const double denominator = a - 2.0 * b + c;
-    const double shift = denominator != 0.0 ? std::clamp(0.5 * (a - c) / denominator, -1.0, 1.0) : 0.0;
-    return (best + shift) * *f0;
+    return testkit::whiteNoise(static_cast<std::size_t>(rate * seconds), amplitude);
 }
 
 double largestAbs(const std::vector<float>& x)
@@ -424,8 +376,8 @@ TEST(OfflineTuner, FormantCorrectionKeepsTheFirstFormantWhereItWas)
         const auto pitch = testkit::measurePitch(output, c.rate, start, 4096);
         ASSERT_TRUE(pitch.has_value());
         EXPECT_NEAR(testkit::hzToNote(*pitch), 49.0, 0.1);
-        const double before = firstFormantHz(input, c.rate, start, length);
-        const double after = firstFormantHz(output, c.rate, start, length);
+        const double before = testkit::firstFormantHz(input, c.rate, start, length);
+        const double after = testkit::firstFormantHz(output, c.rate, start, length);
         EXPECT_NEAR(before, 700.0, 60.0);
         EXPECT_NEAR(after / before, c.expectedRatio, 0.06) << before << " Hz -> " << after << " Hz";
     }

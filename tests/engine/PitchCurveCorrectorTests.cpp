@@ -22,7 +22,8 @@ constexpr float pi = 3.14159265f;
 // stays on the target.
 std::function<float(int)> glide(float from, float to, int steps)
 {
-    return [=](int i) { return i + 1 >= steps ? to : from + (to - from) * static_cast<float>(i + 1) / steps; };
+    return [=](int i)
+    { return i + 1 >= steps ? to : from + (to - from) * static_cast<float>(i + 1) / static_cast<float>(steps); };
 }
 
 std::function<float(int)> constant(float value)

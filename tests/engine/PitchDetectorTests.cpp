@@ -14,7 +14,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -238,10 +237,9 @@ TEST_P(PitchDetectors, GiveNoPeriodForSilenceOrNoise)
     for (float x : std::vector<float>(samples(rate, 0.3), 0.0f))
         ASSERT_FALSE(detector->period(x).has_value());
 
-    std::mt19937 random(3);
-    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-    for (std::size_t i = 0; i < samples(rate, 0.3); ++i)
-        ASSERT_FALSE(detector->period(noise(random)).has_value()) << "sample " << i;
+    const auto noise = testkit::whiteNoise(samples(rate, 0.3), 0.5f);
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        ASSERT_FALSE(detector->period(noise[i]).has_value()) << "sample " << i;
 
     // A voice that stops: the period ends with it.
     detector->reset();

@@ -26,10 +26,16 @@ BufferView<float> zeroOutput(int64_t size = 64)
     return BufferView<float>(std::make_shared<CircularBuffer<float>>(static_cast<uint64_t>(size)), 0, size);
 }
 
+// The window of a half grain of c samples at grain index t, which may lie between two samples.
+float hannHalfAt(float t, int c, bool secondHalf)
+{
+    const float phase = t * 0.5f / static_cast<float>(c) + (secondHalf ? 0.5f : 0.0f);
+    return static_cast<float>(0.5 * (1.0 - std::cos(2.0 * M_PI * phase)));
+}
+
 float hannHalf(int i, int c, bool secondHalf)
 {
-    const float phase = static_cast<float>(i) * 0.5f / static_cast<float>(c) + (secondHalf ? 0.5f : 0.0f);
-    return static_cast<float>(0.5 * (1.0 - std::cos(2.0 * M_PI * phase)));
+    return hannHalfAt(static_cast<float>(i), c, secondHalf);
 }
 
 std::vector<float> positions(const BufferView<float>& view, int64_t from, int64_t to)
@@ -152,6 +158,33 @@ TEST(SpeechSegmentPair, GrainSpansBothHalvesAroundTheCentre)
     pair.write(rightOnly, 30, 1.0f, true);
     EXPECT_EQ(positions(rightOnly, 0, 30), std::vector<float>(30, 0.0f));
     EXPECT_FLOAT_EQ(rightOnly[30], 111.0f);
+}
+
+TEST(SpeechSegmentPair, AGrainBetweenSamplesReadsTheInputAtTheSameFraction)
+{
+    // Centred a quarter past sample 30, the grain's samples lie three quarters into each half, and
+    // each reads the input a quarter of a sample later than a whole centre would: output position
+    // m plays age 41.25 - m throughout, with the window at that offset.
+    const auto input = agedInput();
+    auto output = zeroOutput();
+    const SpeechSegmentPair pair(SpeechSegment(input, 19, 12, true), SpeechSegment(input, 11, 6, true));
+    pair.write(output, 30.25, 1.0f, false);
+    EXPECT_EQ(output[22], 0.0f);
+    for (int m = 23; m <= 30; ++m)
+        EXPECT_NEAR(output[m], hannHalfAt(static_cast<float>(m) - 22.25f, 8, false) * (141.25f - static_cast<float>(m)),
+                    1e-4f)
+            << m;
+    for (int m = 31; m <= 36; ++m)
+        EXPECT_NEAR(output[m], hannHalfAt(static_cast<float>(m) - 30.25f, 6, true) * (141.25f - static_cast<float>(m)),
+                    1e-4f)
+            << m;
+    EXPECT_EQ(output[37], 0.0f);
+
+    // The last sample of a grain whose newest segment has just arrived would lie a step past it;
+    // it holds that newest sample instead of reading one not yet there (here the ring's oldest, 163).
+    auto fresh = zeroOutput();
+    SpeechSegment(input, 5, 0, true).write(fresh, 30.25, 1.0f, true);
+    EXPECT_NEAR(fresh[36], hannHalfAt(5.75f, 6, true) * 100.0f, 1e-4f);
 }
 
 TEST(SpeechSegmentPair, VoicedOnlyWhenBothSegmentsAre)

@@ -1,5 +1,7 @@
 #include "AllocationGuard.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <new>
 
@@ -7,12 +9,25 @@ namespace
 {
 thread_local std::size_t allocationCount = 0;
 thread_local std::size_t deallocationCount = 0;
+// Signed: a block may be freed on another thread than the one that took it.
+thread_local long long liveBytes = 0;
+thread_local long long peakLiveBytes = 0;
+
+void countTaken(void* p) noexcept
+{
+    liveBytes += static_cast<long long>(malloc_usable_size(p));
+    if (liveBytes > peakLiveBytes)
+        peakLiveBytes = liveBytes;
+}
 
 [[maybe_unused]] void* allocate(std::size_t size)
 {
     ++allocationCount;
     if (void* p = std::malloc(size == 0 ? 1 : size))
+    {
+        countTaken(p);
         return p;
+    }
     throw std::bad_alloc();
 }
 
@@ -22,7 +37,10 @@ thread_local std::size_t deallocationCount = 0;
     const auto align = static_cast<std::size_t>(alignment);
     const std::size_t rounded = (size + align - 1) / align * align;
     if (void* p = std::aligned_alloc(align, rounded == 0 ? align : rounded))
+    {
+        countTaken(p);
         return p;
+    }
     throw std::bad_alloc();
 }
 
@@ -31,6 +49,7 @@ thread_local std::size_t deallocationCount = 0;
     if (p == nullptr)
         return;
     ++deallocationCount;
+    liveBytes -= static_cast<long long>(malloc_usable_size(p));
     std::free(p);
 }
 } // namespace
@@ -116,7 +135,11 @@ std::size_t threadDeallocationCount()
     return deallocationCount;
 }
 
-AllocationGuard::AllocationGuard() : allocationsAtStart(allocationCount), deallocationsAtStart(deallocationCount) {}
+AllocationGuard::AllocationGuard()
+    : allocationsAtStart(allocationCount), deallocationsAtStart(deallocationCount), bytesAtStart(liveBytes)
+{
+    peakLiveBytes = liveBytes;
+}
 
 AllocationGuard::~AllocationGuard() = default;
 
@@ -127,6 +150,11 @@ std::size_t AllocationGuard::allocations() const
 std::size_t AllocationGuard::deallocations() const
 {
     return deallocationCount - deallocationsAtStart;
+}
+
+std::size_t AllocationGuard::peakBytes() const
+{
+    return peakLiveBytes > bytesAtStart ? static_cast<std::size_t>(peakLiveBytes - bytesAtStart) : 0;
 }
 
 } // namespace testkit

@@ -19,9 +19,14 @@ public:
     std::size_t allocations() const;
     std::size_t deallocations() const;
 
+    // The most heap this thread held through operator new since construction, above what it held
+    // then, in bytes. A newer guard on the same thread starts the peak again.
+    std::size_t peakBytes() const;
+
 private:
     std::size_t allocationsAtStart;
     std::size_t deallocationsAtStart;
+    long long bytesAtStart;
 };
 
 // Thread-local running totals, counted by the replaced global operators new and delete.

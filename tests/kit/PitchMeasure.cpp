@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <cstddef>
 
 namespace testkit
 {
@@ -64,6 +66,77 @@ std::vector<std::optional<double>> measureNoteTrack(const std::vector<float>& si
         notes.push_back(hz ? std::optional<double>(hzToNote(*hz)) : std::nullopt);
     }
     return notes;
+}
+
+std::vector<double> voicedNotes(const std::vector<float>& signal, double sampleRate, std::size_t from, std::size_t to,
+                                std::size_t window, std::size_t hop, const PitchMeasureOptions& options)
+{
+    std::vector<double> notes;
+    const std::size_t end = std::min(to, signal.size());
+    for (std::size_t start = from; start + window <= end; start += hop)
+        if (const auto hz = measurePitch(signal, sampleRate, start, window, options))
+            notes.push_back(hzToNote(*hz));
+    return notes;
+}
+
+std::optional<double> median(std::vector<double> values)
+{
+    if (values.empty())
+        return std::nullopt;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+std::optional<double> medianNote(const std::vector<float>& signal, double sampleRate, std::size_t from, std::size_t to)
+{
+    return median(voicedNotes(signal, sampleRate, from, to));
+}
+
+double firstFormantHz(const std::vector<float>& signal, double sampleRate, std::size_t start, std::size_t length)
+{
+    constexpr double lowestHz = 450.0;
+    constexpr double highestHz = 1150.0;
+    if (length < 2 || start + length > signal.size())
+        return 0.0;
+    const auto f0 = measurePitch(signal, sampleRate, start, std::min<std::size_t>(length, 4096));
+    if (! f0)
+        return 0.0;
+
+    // Hann-windowed amplitude of one harmonic; 0 for a harmonic at or below 0 Hz.
+    auto amplitude = [&](int harmonic)
+    {
+        const double hz = harmonic * *f0;
+        if (hz <= 0.0)
+            return 0.0;
+        std::complex<double> sum = 0.0;
+        for (std::size_t n = 0; n < length; ++n)
+        {
+            const double w = 0.5 * (1.0 - std::cos(2.0 * M_PI * double(n) / double(length - 1)));
+            sum += w * double(signal[start + n]) * std::polar(1.0, -2.0 * M_PI * hz * double(n) / sampleRate);
+        }
+        return std::abs(sum);
+    };
+
+    int best = 0;
+    double bestAmplitude = 0.0;
+    for (int k = static_cast<int>(std::ceil(lowestHz / *f0)); k * *f0 <= highestHz; ++k)
+    {
+        const double a = amplitude(k);
+        if (a > bestAmplitude)
+        {
+            bestAmplitude = a;
+            best = k;
+        }
+    }
+    if (best == 0)
+        return 0.0;
+    const double a = std::log(std::max(amplitude(best - 1), 1e-30));
+    const double b = std::log(bestAmplitude);
+    const double c = std::log(std::max(amplitude(best + 1), 1e-30));
+    const double curvature = a - 2.0 * b + c;
+    const double shift = curvature != 0.0 ? std::clamp(0.5 * (a - c) / curvature, -0.5, 0.5) : 0.0;
+    return (best + shift) * *f0;
 }
 
 double rmsDb(const std::vector<float>& signal, std::size_t start, std::size_t length)

@@ -14,8 +14,8 @@ class ScriptedPitchDetector : public varnok_audio::PitchDetector
 public:
     using Script = std::function<std::optional<int>(long long sampleIndex)>;
 
-    ScriptedPitchDetector(Script script, int latency = 0, int minPeriod = 20, int maxPeriod = 1000)
-        : script(std::move(script)), latencySamples(latency), minPeriod(minPeriod), maxPeriod(maxPeriod)
+    ScriptedPitchDetector(Script periods, int latency = 0, int lowestPeriod = 20, int highestPeriod = 1000)
+        : script(std::move(periods)), latencySamples(latency), minPeriod(lowestPeriod), maxPeriod(highestPeriod)
     {
     }
 

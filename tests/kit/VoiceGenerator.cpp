@@ -108,6 +108,19 @@ std::function<double(double)> gated(std::function<double(double)> pitch, double 
     return [=](double t) { return t >= startSeconds && t < endSeconds ? pitch(t) : 0.0; };
 }
 
+std::vector<float> whiteNoise(std::size_t length, float amplitude, std::uint32_t seed)
+{
+    // A linear congruential generator: fully specified, unlike the standard distributions.
+    std::vector<float> out(length);
+    std::uint32_t state = seed;
+    for (auto& v : out)
+    {
+        state = state * 1664525u + 1013904223u;
+        v = amplitude * (static_cast<float>(state >> 8) / 8388608.0f - 1.0f);
+    }
+    return out;
+}
+
 std::vector<float> generateSine(double hz, double sampleRate, double seconds, double amplitude)
 {
     const auto n = static_cast<std::size_t>(seconds * sampleRate);

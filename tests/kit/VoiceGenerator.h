@@ -2,6 +2,8 @@
 // Synthetic sung voices with a known pitch curve: a glottal pulse train through a few formant
 // resonators, with an amplitude envelope. Deterministic, so tests can compare runs.
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -39,6 +41,10 @@ std::function<double(double)> glide(double fromHz, double toHz, double startSeco
 std::function<double(double)> vibrato(double centreHz, double depthCents, double rateHz);
 // A tone from start to end seconds and nothing outside: onsets and releases.
 std::function<double(double)> gated(std::function<double(double)> pitch, double startSeconds, double endSeconds);
+
+// Deterministic white noise, uniform in [-amplitude, amplitude): an unvoiced stretch in which no
+// detector finds a period. The same seed gives the same samples on every platform.
+std::vector<float> whiteNoise(std::size_t length, float amplitude, std::uint32_t seed = 12345);
 
 // A pure sine, for detector edge cases.
 std::vector<float> generateSine(double hz, double sampleRate, double seconds, double amplitude = 0.5);

@@ -15,7 +15,7 @@ namespace
 class HostPlayhead : public Playhead
 {
 public:
-    explicit HostPlayhead(const ManualClock& clock) : Playhead(clock.function()) {}
+    explicit HostPlayhead(const ManualClock& manualClock) : Playhead(manualClock.function()) {}
     bool requestPosition(float) override { return false; }
     bool requestPlaying(bool) override { return false; }
 };

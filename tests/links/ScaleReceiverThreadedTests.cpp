@@ -1,17 +1,23 @@
 // The scale link against the stand-in sender, in-process on a free loopback port: what reaches
-// the options, what is kept away from them, the frame on the wire, reconnection and stopping.
+// the options, what is kept away from them, the frame on the wire, framing that is out of step,
+// reconnection and stopping.
 
 #include "MessageLoop.h"
+#include "ParameterIds.h"
 #include "RecordBytes.h"
+#include "ScaleFrameReader.h"
 #include "ScaleReceiver.h"
 #include "StandInScaleSender.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using testkit::Bytes;
@@ -45,11 +51,40 @@ juce::MemoryBlock payloadOf(const Bytes& bytes)
     return juce::MemoryBlock(bytes.data(), bytes.size());
 }
 
+// The link's frame around a payload, as a peer writes it.
+Bytes frameOf(const Bytes& payload, std::uint32_t magic = varnok_audio::ScaleMessageClient::magicNumber)
+{
+    return testkit::join({testkit::int32Bytes(static_cast<std::int32_t>(magic)),
+                          testkit::int32Bytes(static_cast<std::int32_t>(payload.size())), payload});
+}
+
+// A version-0 pitch-class message whose body carries extra bytes after its known fields, as a
+// newer sender may append them, making the record recordBytes long.
+Bytes paddedRecord(int32_t reference, std::size_t recordBytes)
+{
+    ScaleMessage message;
+    message.referenceFrequency = reference;
+    message.pitchClassEnabled.fill(true);
+    const Bytes record = testkit::recordBytes(message);
+    Bytes body(record.begin() + 8, record.end());
+    body.resize(recordBytes - 8, 0xAB);
+    return testkit::envelope(body);
+}
+
+// Peak resident memory of this process so far, in bytes.
+std::int64_t peakResidentBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::int64_t>(usage.ru_maxrss) * 1024;
+}
+
 // Every value the reference parameter is set to, in Hz, in order.
 class ReferenceLog : public juce::AudioProcessorParameter::Listener
 {
 public:
-    explicit ReferenceLog(TunerOptions& options) : parameter(*options.parameters.getParameter("a4frequency"))
+    explicit ReferenceLog(TunerOptions& options)
+        : parameter(*options.parameters.getParameter(parameter_ids::a4frequency))
     {
         parameter.addListener(this);
     }
@@ -225,22 +260,123 @@ TEST_F(ScaleReceiverThreaded, StopsWithinTheWaitOfItsDestructor)
     struct Case
     {
         const char* what;
-        bool senderRunning;
+        std::function<void()> setUp;
     };
-    for (const Case c : {Case{"connected", true}, Case{"retrying with no sender", false}})
+    const std::vector<Case> cases = {
+        {"connected", [] {}},
+        {"in the middle of a frame whose payload never comes",
+         [&]
+         {
+             sender->sendRawToAll(StandInScaleSender::bytesOf(StandInScaleSender::Misbehaviour::headerThenSilence));
+             testkit::runMessageLoopFor(50);
+         }},
+        {"retrying with no sender",
+         [&]
+         {
+             receiver.reset();
+             const int port = sender->getPort();
+             sender.reset();
+             receiver = std::make_unique<ScaleReceiver>(options, port);
+             testkit::runMessageLoopFor(50); // in the middle of its first pause
+         }},
+    };
+    for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        if (! c.senderRunning)
+        if (receiver == nullptr)
         {
-            receiver.reset();
-            const int port = sender->getPort();
-            sender.reset();
-            receiver = std::make_unique<ScaleReceiver>(options, port);
-            testkit::runMessageLoopFor(50); // in the middle of its first pause
+            receiver = std::make_unique<ScaleReceiver>(options, sender->getPort());
+            ASSERT_TRUE(waitForConnection());
         }
+        c.setUp();
         const auto start = std::chrono::steady_clock::now();
         receiver.reset();
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ScaleReceiver::stopTimeoutMs));
+    }
+}
+
+TEST_F(ScaleReceiverThreaded, FramesInStepAreAppliedWhateverPiecesTheyArriveIn)
+{
+    auto firstMessage = withPitchClasses(431, {0});
+    auto secondMessage = withPitchClasses(432, {0});
+    const Bytes first = frameOf(testkit::recordBytes(firstMessage));
+    const Bytes second = frameOf(testkit::recordBytes(secondMessage));
+    const auto raw = [&](const Bytes& bytes) { sender->sendRawToAll(payloadOf(bytes)); };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> send;
+        std::vector<float> references;
+    };
+    const std::vector<Case> cases = {
+        {"one frame in two pieces",
+         [&]
+         {
+             raw(Bytes(first.begin(), first.begin() + 11));
+             std::this_thread::sleep_for(std::chrono::milliseconds(30));
+             raw(Bytes(first.begin() + 11, first.end()));
+         },
+         {431.0f}},
+        {"two frames in one piece",
+         [&] {
+             raw(testkit::join({first, second}));
+         },
+         {431.0f, 432.0f}},
+        {"an empty frame before a message",
+         [&] {
+             raw(testkit::join({frameOf({}), second}));
+         },
+         {432.0f}},
+        {"the longest payload the link takes, with appended fields",
+         [&] { raw(frameOf(paddedRecord(433, varnok_audio::ScaleFrameReader::maxPayloadBytes))); },
+         {433.0f}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(sendThenMark(c.send), c.references);
+    }
+    EXPECT_EQ(sender->getNumConnectionsMade(), 1) << "frames in step never drop the connection";
+}
+
+TEST_F(ScaleReceiverThreaded, FramingOutOfStepDropsTheConnectionUnreadAndTheNextOneIsApplied)
+{
+    using Misbehaviour = StandInScaleSender::Misbehaviour;
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+    };
+    const std::vector<Case> cases = {
+        {"a header claiming 0x7ffffff0 bytes", StandInScaleSender::bytesOf(Misbehaviour::oversizedHeader)},
+        {"one byte more than the link takes",
+         payloadOf(frameOf(paddedRecord(433, varnok_audio::ScaleFrameReader::maxPayloadBytes + 1)))},
+        {"a whole message behind a wrong magic number", StandInScaleSender::bytesOf(Misbehaviour::wrongMagic)},
+        {"a header and then silence", StandInScaleSender::bytesOf(Misbehaviour::headerThenSilence)},
+    };
+
+    ASSERT_TRUE(options->setActiveScale(1, 0));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int connections = sender->getNumConnectionsMade();
+        ReferenceLog log(*options);
+        const std::int64_t peakBefore = peakResidentBytes();
+        ASSERT_EQ(sender->sendRawToAll(c.bytes), 1);
+
+        ASSERT_TRUE(testkit::runMessageLoopUntil(
+            [&] { return sender->getNumConnectionsMade() == connections + 1 && sender->getNumConnections() == 1; },
+            5000))
+            << "the receiver drops the connection and takes up a new one";
+        EXPECT_LT(peakResidentBytes() - peakBefore, std::int64_t{64} << 20) << "a claimed length was allocated";
+        EXPECT_TRUE(log.values.empty());
+        EXPECT_EQ(options->activeScale.scaleIndex.load(), 1) << "nothing of the bad frame was applied";
+
+        ASSERT_EQ(sender->sendToAll(withScale(435, 11, 7)), 1);
+        ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return options->activeScale.scaleIndex.load() == 11; }, 5000));
+        EXPECT_EQ(options->getReferenceFrequency(), 435.0f);
+        ASSERT_TRUE(options->setActiveScale(1, 0));
     }
 }
 

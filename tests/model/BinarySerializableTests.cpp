@@ -21,7 +21,7 @@ namespace
 class ProbeRecord : public BinarySerializable
 {
 public:
-    explicit ProbeRecord(int version = 0) : version(version) {}
+    explicit ProbeRecord(int recordVersion = 0) : version(recordVersion) {}
 
     int getVersion() const override { return version; }
 
@@ -38,7 +38,7 @@ public:
     int version;
     Bytes payload;
     int bytesToConsume = 0;
-    int bodyResult = 0;
+    int bodyResult = BinarySerializable::success;
     int bodyReads = 0;
     juce::int64 bodyLength = -1;
 };
@@ -123,6 +123,8 @@ TEST(RecordEnvelope, EmptyBodyIsEightZeroBytesAndReadsAsAnEmptyStream)
     EXPECT_EQ(record.bodyLength, 0);
 }
 
+namespace
+{
 struct ResultCase
 {
     std::string name;
@@ -131,6 +133,13 @@ struct ResultCase
     int expected;
     bool bodyReached;
 };
+
+void PrintTo(const ResultCase& c, std::ostream* os)
+{
+    *os << c.name << ": " << c.bytes.size() << " bytes for a version " << c.readerVersion << " reader give code "
+        << c.expected;
+}
+} // namespace
 
 class RecordEnvelopeResult : public testing::TestWithParam<ResultCase>
 {
@@ -147,24 +156,50 @@ TEST_P(RecordEnvelopeResult, ReportsTheCodeOfTheTable)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RecordEnvelopeResult,
-    testing::Values(ResultCase{"EmptyStream", 0, {}, 1, false},
-                    ResultCase{"ThreeBytesOfVersion", 0, {0x00, 0x00, 0x00}, 1, false},
-                    ResultCase{"OwnVersionWithoutLength", 0, {0x00, 0x00, 0x00, 0x00}, 1, false},
-                    ResultCase{"NewerVersionWithoutLength", 0, {0x01, 0x00, 0x00, 0x00}, 3, false},
-                    ResultCase{"OlderVersionWithoutLength", 1, {0x00, 0x00, 0x00, 0x00}, 2, false},
-                    ResultCase{"NewerVersion", 0, {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, 3, false},
-                    ResultCase{"OlderVersion", 1, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, 2, false},
-                    ResultCase{"NegativeVersionIsOlder", 0, {0xff, 0xff, 0xff, 0xff, 0x00, 0x00, 0x00, 0x00}, 2, false},
-                    ResultCase{"TruncatedLength", 0, {0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00}, 1, false},
-                    ResultCase{"LengthBeyondTheBytesLeft",
-                               0,
-                               {0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0xaa, 0xbb, 0xcc},
-                               1,
-                               false},
-                    ResultCase{"NegativeLength", 0, {0x00, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0xff, 0xaa}, 1, false},
-                    ResultCase{"OversizedLength", 0, {0x00, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0x7f, 0xaa}, 1, false},
-                    ResultCase{"ExactBody", 0, {0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0xaa, 0xbb}, 0, true}),
-    [](const testing::TestParamInfo<ResultCase>& info) { return info.param.name; });
+    testing::Values(
+        ResultCase{"EmptyStream", 0, {}, BinarySerializable::truncated, false},
+        ResultCase{"ThreeBytesOfVersion", 0, {0x00, 0x00, 0x00}, BinarySerializable::truncated, false},
+        ResultCase{"OwnVersionWithoutLength", 0, {0x00, 0x00, 0x00, 0x00}, BinarySerializable::truncated, false},
+        ResultCase{"NewerVersionWithoutLength", 0, {0x01, 0x00, 0x00, 0x00}, BinarySerializable::newerVersion, false},
+        ResultCase{"OlderVersionWithoutLength", 1, {0x00, 0x00, 0x00, 0x00}, BinarySerializable::olderVersion, false},
+        ResultCase{"NewerVersion",
+                   0,
+                   {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+                   BinarySerializable::newerVersion,
+                   false},
+        ResultCase{"OlderVersion",
+                   1,
+                   {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+                   BinarySerializable::olderVersion,
+                   false},
+        ResultCase{"NegativeVersionIsOlder",
+                   0,
+                   {0xff, 0xff, 0xff, 0xff, 0x00, 0x00, 0x00, 0x00},
+                   BinarySerializable::olderVersion,
+                   false},
+        ResultCase{
+            "TruncatedLength", 0, {0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00}, BinarySerializable::truncated, false},
+        ResultCase{"LengthBeyondTheBytesLeft",
+                   0,
+                   {0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0xaa, 0xbb, 0xcc},
+                   BinarySerializable::truncated,
+                   false},
+        ResultCase{"NegativeLength",
+                   0,
+                   {0x00, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0xff, 0xaa},
+                   BinarySerializable::truncated,
+                   false},
+        ResultCase{"OversizedLength",
+                   0,
+                   {0x00, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0x7f, 0xaa},
+                   BinarySerializable::truncated,
+                   false},
+        ResultCase{"ExactBody",
+                   0,
+                   {0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0xaa, 0xbb},
+                   BinarySerializable::success,
+                   true}),
+    [](const testing::TestParamInfo<ResultCase>& caseInfo) { return caseInfo.param.name; });
 
 TEST(RecordEnvelope, OversizedLengthIsRefusedBeforeAnythingIsAllocated)
 {
@@ -190,7 +225,7 @@ TEST(RecordEnvelope, StreamOfUnknownLengthGivesTruncated)
 
 TEST(RecordEnvelope, PassesTheBodyReadersCodeOn)
 {
-    for (int code : {1, 2, 3})
+    for (int code : {BinarySerializable::truncated, BinarySerializable::olderVersion, BinarySerializable::newerVersion})
     {
         ProbeRecord record;
         record.bodyResult = code;

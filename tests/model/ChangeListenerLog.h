@@ -8,7 +8,7 @@
 struct CountingListener : juce::ChangeListener
 {
     CountingListener() = default;
-    explicit CountingListener(std::function<void()> onChange) : onChange(std::move(onChange)) {}
+    explicit CountingListener(std::function<void()> callback) : onChange(std::move(callback)) {}
 
     void changeListenerCallback(juce::ChangeBroadcaster*) override
     {

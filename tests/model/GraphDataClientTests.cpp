@@ -1,8 +1,8 @@
 #include "AllocationGuard.h"
 #include "GraphData.h"
 #include "GraphDataClient.h"
+#include "GraphDataFixture.h"
 #include "MessageLoop.h"
-#include "TunerOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +30,7 @@ void sendBatch(GraphData& graph, std::vector<FrameUpdate> frames, bool fullRefre
 struct ClientFixture : ::testing::Test
 {
     ClientFixture() { graph->stopTimer(); }
-    std::shared_ptr<TunerOptions> options = std::make_shared<TunerOptions>(nullptr);
-    std::shared_ptr<GraphData> graph = std::make_shared<GraphData>(options);
+    std::shared_ptr<GraphData> graph = std::make_shared<GraphData>(std::make_shared<graphtest::FakeGraphSettings>());
     GraphDataClient client{graph};
 };
 } // namespace
@@ -132,8 +131,7 @@ TEST_F(ClientFixture, AudioSideCallsAllocateNothing)
 // An audio thread reports 500 frames per second of audio while the message thread drains.
 TEST(GraphDataClientThreaded, ReportedFramesAllReachTheRecording)
 {
-    auto options = std::make_shared<TunerOptions>(nullptr);
-    auto graph = std::make_shared<GraphData>(options);
+    auto graph = std::make_shared<GraphData>(std::make_shared<graphtest::FakeGraphSettings>());
     auto client = std::make_shared<GraphDataClient>(graph);
     constexpr int32_t frames = 2000; // four seconds of audio, reported faster than real time
     std::atomic<bool> done{false};

@@ -4,7 +4,6 @@
 
 #include "GraphData.h"
 #include "MessageLoop.h"
-#include "TunerOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +14,17 @@
 
 namespace graphtest
 {
+
+// The note graph's tolerances as plain fields; the defaults are the parameter set's (20 cents,
+// 10 ms).
+struct FakeGraphSettings : GraphData::Settings
+{
+    float pitchTolerance = 0.2f; // semitones
+    float timeTolerance = 0.01f; // seconds
+
+    float getPitchTolerance() const override { return pitchTolerance; }
+    float getTimeTolerance() const override { return timeTolerance; }
+};
 
 // One entry per listener call, "added 100", "removed 100", "changed 100" or "cleared", naming a
 // segment by its start frame.
@@ -137,7 +147,7 @@ protected:
     }
 
     ListenerLog log;
-    std::shared_ptr<TunerOptions> options = std::make_shared<TunerOptions>(nullptr);
+    std::shared_ptr<FakeGraphSettings> options = std::make_shared<FakeGraphSettings>();
     std::shared_ptr<GraphData> graph = std::make_shared<GraphData>(options);
 };
 

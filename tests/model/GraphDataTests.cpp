@@ -20,6 +20,7 @@ using testkit::Bytes;
 using testkit::envelope;
 using testkit::int32Bytes;
 using testkit::join;
+using varnok_audio::BinarySerializable;
 
 namespace
 {
@@ -229,7 +230,7 @@ TEST_F(GraphDataTest, ARecordReadsBackIntoAnEqualGraph)
 
     GraphData loaded(options);
     loaded.stopTimer();
-    ASSERT_EQ(testkit::readRecord(loaded, bytes), 0);
+    ASSERT_EQ(testkit::readRecord(loaded, bytes), BinarySerializable::success);
     EXPECT_EQ(testkit::recordBytes(loaded), bytes);
     ASSERT_EQ(loaded.objects.size(), 3u);
     const auto& first = *loaded.objects[0];
@@ -247,7 +248,7 @@ TEST_F(GraphDataTest, ARecordReadsBackIntoAnEqualGraph)
 TEST_F(GraphDataTest, ARecordWithCountZeroReadsAsAnEmptyGraph)
 {
     graph->addObject(makeNote(0, 2, 60.0f));
-    EXPECT_EQ(testkit::readRecord(*graph, envelope(int32Bytes(0))), 0);
+    EXPECT_EQ(testkit::readRecord(*graph, envelope(int32Bytes(0))), BinarySerializable::success);
     EXPECT_TRUE(graph->objects.empty());
     EXPECT_EQ(log.entries.back(), "cleared");
 }
@@ -273,7 +274,7 @@ TEST_F(GraphDataTest, BadRecordsGiveTheirCodeAndLeaveTheGraphAsTheLayoutSays)
         std::copy(startBytes.begin(), startBytes.end(), record.begin() + 14);
         return record;
     };
-    constexpr std::int32_t halfADay = GraphObject::maxUnvoicedFrames / 2;
+    constexpr std::int32_t longest = GraphObject::maxUnvoicedFrames;
 
     struct Case
     {
@@ -283,17 +284,20 @@ TEST_F(GraphDataTest, BadRecordsGiveTheirCodeAndLeaveTheGraphAsTheLayoutSays)
         bool graphKept;
     };
     const Case cases[] = {
-        {"body shorter than the count", envelope({0x01, 0x00, 0x00}), 1, true},
-        {"graph record of a newer version", envelope(join({int32Bytes(1), segment}), 1), 3, true},
-        {"segment cut short", envelope(join({int32Bytes(1), shortSegment})), 1, false},
-        {"segment of a newer version", envelope(join({int32Bytes(1), newerSegment})), 3, false},
-        {"count beyond what the bytes hold", envelope(join({int32Bytes(1000000000), segment})), 1, false},
-        {"negative count", envelope(join({int32Bytes(-1), segment})), 1, false},
-        {"second segment missing", envelope(join({int32Bytes(2), segment})), 1, false},
-        {"unvoiced segments claiming more than a day together",
-         envelope(
-             join({int32Bytes(3), claiming(0, halfADay), claiming(halfADay, halfADay), claiming(2 * halfADay, 1)})),
-         1, false},
+        {"body shorter than the count", envelope({0x01, 0x00, 0x00}), BinarySerializable::truncated, true},
+        {"graph record of a newer version", envelope(join({int32Bytes(1), segment}), 1),
+         BinarySerializable::newerVersion, true},
+        {"segment cut short", envelope(join({int32Bytes(1), shortSegment})), BinarySerializable::truncated, false},
+        {"segment of a newer version", envelope(join({int32Bytes(1), newerSegment})), BinarySerializable::newerVersion,
+         false},
+        {"count beyond what the bytes hold", envelope(join({int32Bytes(1000000000), segment})),
+         BinarySerializable::truncated, false},
+        {"negative count", envelope(join({int32Bytes(-1), segment})), BinarySerializable::truncated, false},
+        {"second segment missing", envelope(join({int32Bytes(2), segment})), BinarySerializable::truncated, false},
+        {"an unvoiced segment after others claiming more than a record may",
+         envelope(join(
+             {int32Bytes(3), claiming(0, longest), claiming(longest, longest), claiming(2 * longest, longest + 1)})),
+         BinarySerializable::truncated, false},
     };
     for (const auto& c : cases)
     {
@@ -317,7 +321,7 @@ TEST_F(GraphDataTest, ALoadDropsTheHistorySoUndoChangesNothing)
     open.apply(std::make_unique<AddOne>(makeNote(200, 4, 60.0f)));
     ASSERT_EQ(graph->objects.size(), 3u);
 
-    ASSERT_EQ(testkit::readRecord(*graph, saved), 0);
+    ASSERT_EQ(testkit::readRecord(*graph, saved), BinarySerializable::success);
     EXPECT_TRUE(graph->getUndoStack().empty());
     EXPECT_TRUE(graph->getRedoStack().empty());
     EXPECT_FALSE(graph->hasOpenTransaction());
@@ -334,7 +338,7 @@ TEST_F(GraphDataTest, ALoadDropsTheHistorySoUndoChangesNothing)
 TEST_F(GraphDataTest, AFailedLoadStillDropsTheHistoryOfTheReplacedSegments)
 {
     graph->commit(std::make_unique<AddOne>(makeNote(100, 4, 60.0f)));
-    EXPECT_EQ(testkit::readRecord(*graph, envelope(join({int32Bytes(1), Bytes{0x00}}))), 1);
+    EXPECT_EQ(testkit::readRecord(*graph, envelope(join({int32Bytes(1), Bytes{0x00}}))), BinarySerializable::truncated);
     EXPECT_TRUE(graph->getUndoStack().empty());
 }
 
@@ -359,7 +363,7 @@ TEST_F(GraphDataTest, LoadsUnderTheMessageManagerLockFromAnotherThread)
     ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return done.load(); }, 5000));
     loader.join();
 
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, BinarySerializable::success);
     EXPECT_EQ(startsOfObjects(), (Log{"100v50", "150u20"}));
     EXPECT_EQ(testkit::recordBytes(*graph), bytes);
     // The loaded segments report their edits to the graph as usual.

@@ -22,6 +22,7 @@ using testkit::envelope;
 using testkit::hex;
 using testkit::int32Bytes;
 using testkit::join;
+using varnok_audio::BinarySerializable;
 
 namespace
 {
@@ -281,7 +282,7 @@ TEST(GraphObjectRecord, RoundTripsGoldenBytes)
 
         auto loaded = makeBlank();
         std::int64_t consumed = 0;
-        ASSERT_EQ(testkit::readRecord(*loaded, c.golden, &consumed), 0);
+        ASSERT_EQ(testkit::readRecord(*loaded, c.golden, &consumed), BinarySerializable::success);
         EXPECT_EQ(consumed, static_cast<std::int64_t>(c.golden.size()));
         expectSameSegment(*loaded, *source);
         EXPECT_EQ(hex(testkit::recordBytes(*loaded)), hex(c.golden));
@@ -295,7 +296,7 @@ TEST(GraphObjectRecord, UnvoicedRecordStoresNoFrameValues)
     EXPECT_EQ(hex(testkit::recordBytes(*object)), hex(unvoicedRecord));
 
     auto loaded = makeBlank();
-    ASSERT_EQ(testkit::readRecord(*loaded, unvoicedRecord), 0);
+    ASSERT_EQ(testkit::readRecord(*loaded, unvoicedRecord), BinarySerializable::success);
     EXPECT_EQ(flatten(loaded->frames), std::vector<float>(6, 0.0f));
 }
 
@@ -308,7 +309,7 @@ TEST(GraphObjectRecord, LoadingStoresSelectionSilentlyAndReportsOneChange)
     loaded->addChangeListener(&segmentListener);
     loaded->selected.addChangeListener(&selectionListener);
 
-    ASSERT_EQ(testkit::readRecord(*loaded, voicedRecord), 0);
+    ASSERT_EQ(testkit::readRecord(*loaded, voicedRecord), BinarySerializable::success);
     EXPECT_TRUE(loaded->selected.getValue());
     EXPECT_FALSE(loaded->selected.dirty);
     EXPECT_TRUE(loaded->dirty);
@@ -383,7 +384,7 @@ TEST(GraphObjectRecord, BadFrameCountsGiveOneWithoutAllocating)
             result = loaded->deserializeBody(input);
             allocations = guard.allocations();
         }
-        EXPECT_EQ(result, 1);
+        EXPECT_EQ(result, BinarySerializable::truncated);
         EXPECT_EQ(allocations, 0u);
         EXPECT_TRUE(loaded->frames.empty());
     }
@@ -394,7 +395,7 @@ TEST(GraphObjectRecord, VoicedStartPastInt32GivesOne)
     // The frames come before the start in the record, so they are read (their bytes are there).
     auto loaded = makeBlank();
     const auto body = segmentBody(true, 2, 2, std::numeric_limits<std::int32_t>::max() - 1);
-    EXPECT_EQ(testkit::readRecord(*loaded, envelope(body)), 1);
+    EXPECT_EQ(testkit::readRecord(*loaded, envelope(body)), BinarySerializable::truncated);
 }
 
 TEST(GraphObjectRecord, CountsAtTheirLimitsAreRead)
@@ -417,7 +418,7 @@ TEST(GraphObjectRecord, CountsAtTheirLimitsAreRead)
     {
         SCOPED_TRACE(c.what);
         auto loaded = makeBlank();
-        ASSERT_EQ(testkit::readRecord(*loaded, envelope(c.body)), 0);
+        ASSERT_EQ(testkit::readRecord(*loaded, envelope(c.body)), BinarySerializable::success);
         EXPECT_EQ(loaded->frames.size(), c.frames);
         EXPECT_EQ(loaded->startFrame, c.start);
     }
@@ -429,10 +430,10 @@ TEST(GraphObjectRecord, NestedVersionMismatchIsPassedOn)
     const std::size_t tuningVersionOffset = 8 + 6 + 16 + 4;
     record[tuningVersionOffset] = 0x01;
     auto loaded = makeBlank();
-    EXPECT_EQ(testkit::readRecord(*loaded, record), 3);
+    EXPECT_EQ(testkit::readRecord(*loaded, record), BinarySerializable::newerVersion);
 
     Bytes unvoiced = unvoicedRecord;
     const std::size_t slopeVersionOffset = 8 + 6 + 4;
     std::memcpy(&unvoiced[slopeVersionOffset], int32Bytes(-1).data(), 4);
-    EXPECT_EQ(testkit::readRecord(*loaded, unvoiced), 2);
+    EXPECT_EQ(testkit::readRecord(*loaded, unvoiced), BinarySerializable::olderVersion);
 }

@@ -83,8 +83,8 @@ protected:
 
     void setTolerances(float pitchCents, float timeMs)
     {
-        options->setParameterValue("pitchTolerance", pitchCents);
-        options->setParameterValue("timeTolerance", timeMs);
+        options->pitchTolerance = pitchCents / 100.0f;
+        options->timeTolerance = timeMs / 1000.0f;
     }
 };
 

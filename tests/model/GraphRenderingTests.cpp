@@ -150,7 +150,8 @@ TEST_F(GraphRenderingTest, CorrectionGlidesOverTheTransitionTimeThenHoldsTheSlop
     ASSERT_TRUE(waitForLog("changed 0"));
 
     for (int k = 0; k < 10; ++k)
-        EXPECT_NEAR(note->frames[static_cast<std::size_t>(k)].correctedPitch, 60.0f + 2.0f * (k + 1) / 10.0f, 1e-3f)
+        EXPECT_NEAR(note->frames[static_cast<std::size_t>(k)].correctedPitch,
+                    60.0f + 2.0f * static_cast<float>(k + 1) / 10.0f, 1e-3f)
             << "frame " << k;
     for (int k = 10; k < 30; ++k)
         EXPECT_FLOAT_EQ(note->frames[static_cast<std::size_t>(k)].correctedPitch, 62.0f) << "frame " << k;
@@ -190,7 +191,7 @@ TEST_F(GraphRenderingTest, NoCorrectionAmountPassesTheSungPitchPlusTheSlopesCour
     for (int k = 0; k < 40; ++k)
     {
         const auto& f = note->frames[static_cast<std::size_t>(k)];
-        EXPECT_NEAR(f.correctedPitch, f.pitch + 4.0f * k / 40.0f, 1e-4f) << "frame " << k;
+        EXPECT_NEAR(f.correctedPitch, f.pitch + 4.0f * static_cast<float>(k) / 40.0f, 1e-4f) << "frame " << k;
     }
 }
 
@@ -229,7 +230,7 @@ TEST_F(GraphRenderingTest, AFormantOnlyChangeRequeuesTheFramesWithoutCorrecting)
         const auto& r = sent[static_cast<std::size_t>(k)];
         EXPECT_EQ(r.frame, 100 + k);
         EXPECT_FLOAT_EQ(r.rendered.formantCorrection, 0.5f);
-        EXPECT_FLOAT_EQ(r.rendered.formantShift, 4.0f * k / 50.0f);
+        EXPECT_FLOAT_EQ(r.rendered.formantShift, 4.0f * static_cast<float>(k) / 50.0f);
         EXPECT_EQ(r.rendered.pitchFrame->correctedPitch, 1.0f);
     }
 }
@@ -300,8 +301,7 @@ TEST_F(GraphRenderingTest, UnvoicedStretchesAreSentAsTheyAreWithoutFormantCorrec
 
 TEST(GraphRenderingWithoutCorrector, AnEditBeforeAnyCorrectorIsRenderedWhenOneArrives)
 {
-    auto options = std::make_shared<TunerOptions>(nullptr);
-    GraphData graph(options);
+    GraphData graph(std::make_shared<graphtest::FakeGraphSettings>());
     graph.stopTimer();
     graphtest::ListenerLog log;
     graph.addListener(&log);
@@ -322,8 +322,7 @@ TEST(GraphRenderingWithoutCorrector, AnEditBeforeAnyCorrectorIsRenderedWhenOneAr
 
 TEST(GraphRenderingWithoutCorrector, AFormantChangeBeforeAnyCorrectorIsStillSent)
 {
-    auto options = std::make_shared<TunerOptions>(nullptr);
-    GraphData graph(options);
+    GraphData graph(std::make_shared<graphtest::FakeGraphSettings>());
     graph.stopTimer();
     auto note = makeNote(0, 4, 60.0f);
     graph.addObject(note);

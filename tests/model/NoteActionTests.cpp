@@ -4,6 +4,7 @@
 #include "DragAction.h"
 #include "FakeSettings.h"
 #include "GraphDataFixture.h"
+#include "RecordBytes.h"
 #include "TargetNoteAction.h"
 #include "TransposeAction.h"
 
@@ -138,6 +139,24 @@ TEST_F(NoteActionTest, TransposesInTheScaleKeepingTheFraction)
         EXPECT_EQ(endsOf(a->tuning.targetNote), entry.before);
         graph->redo();
         EXPECT_EQ(endsOf(a->tuning.targetNote), entry.after);
+    }
+}
+
+TEST_F(NoteActionTest, AStoredStartFarOutsideTheNotesMovesNothingInTheScale)
+{
+    for (const float stored : {3.0e9f, -3.0e9f, 1.0e30f, -1.0e30f})
+    {
+        setTargets({60.0f, 61.0f});
+        // A damaged project can hold any finite start: loading does not snap it into the limits.
+        varnok_audio::SerializableProperty<float> damaged(nullptr, stored);
+        ASSERT_EQ(testkit::readRecord(a->tuning.targetNote.start, testkit::recordBytes(damaged)),
+                  varnok_audio::BinarySerializable::success);
+
+        auto transaction = graph->beginTransaction<Transpose>();
+        transaction.apply(std::make_unique<Transpose>(Transpose::collectOriginals(graph->objects), cAndE(), 1, true));
+        transaction.commit();
+        EXPECT_EQ(a->tuning.targetNote.end.getValue(), 61.0f) << stored;
+        EXPECT_EQ(endsOf(b->tuning.targetNote), (Ends{64.0f, 65.0f})) << stored;
     }
 }
 

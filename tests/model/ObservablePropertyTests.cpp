@@ -171,12 +171,20 @@ TEST(ObservableProperty, DestroyingAnObjectCancelsItsPendingUpdate)
     EXPECT_EQ(listener.calls, 0);
 }
 
+namespace
+{
 struct SnapCase
 {
     std::string name;
     float given;
     float held;
 };
+
+void PrintTo(const SnapCase& c, std::ostream* os)
+{
+    *os << c.name << ": " << c.given << " is held as " << c.held;
+}
+} // namespace
 
 class NumericPropertySnap : public testing::TestWithParam<SnapCase>
 {
@@ -198,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SnapCase{"HalfRoundsUp", 41.5f, 42.0f}, SnapCase{"AboveEndClamps", 150.0f, 100.0f},
                     SnapCase{"BelowStartClamps", -3.0f, 0.0f},
                     SnapCase{"NegativeInfinityClamps", -std::numeric_limits<float>::infinity(), 0.0f}),
-    [](const testing::TestParamInfo<SnapCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<SnapCase>& caseInfo) { return caseInfo.param.name; });
 
 TEST(NumericProperty, InitialValueOffTheGridStartsSnappedDirtyWithItsParentTriggered)
 {
@@ -233,6 +241,38 @@ TEST(NumericProperty, IntegerRangeTruncatesTheQuotient)
     EXPECT_EQ(property.getValue(), 0);
 }
 
+TEST(NumericProperty, IntegerRangeSnapsBeforeItClampsWithoutOverflowing)
+{
+    constexpr int most = std::numeric_limits<int>::max();
+    constexpr int least = std::numeric_limits<int>::min();
+    struct Case
+    {
+        juce::NormalisableRange<int> range;
+        int given;
+        int held;
+    };
+    const Case cases[] = {
+        // The end is off the grid: a value a whole interval past it still lands on it.
+        {{0, 95, 10}, 200, 95},
+        {{0, 95, 10}, 96, 90},
+        {{0, 95, 10}, 95, 90},
+        {{0, 95, 10}, most, 95},
+        {{0, 95, 10}, least, 0},
+        // The sums leave int for values at its ends.
+        {{-2000000000, 2000000000, 3}, most, 2000000000},
+        {{-2000000000, 2000000000, 3}, least, -2000000000},
+        {{-2000000000, 2000000000, 3}, 2, 1},
+        {{-5, 5, 0}, most, 5},
+    };
+    for (const auto& entry : cases)
+    {
+        varnok_audio::NumericProperty<int> property(entry.range, nullptr, entry.range.start);
+        property.setValue(entry.given);
+        EXPECT_EQ(property.getValue(), entry.held) << "(" << entry.range.start << ", " << entry.range.end << ", "
+                                                   << entry.range.interval << ") given " << entry.given;
+    }
+}
+
 TEST(SerializableProperty, WritesItsBareValueInLittleEndian)
 {
     varnok_audio::SerializableProperty<bool> flag(nullptr, true);
@@ -251,9 +291,9 @@ TEST(SerializableProperty, ReadsStoredValuesWithoutNotifying)
     varnok_audio::SerializableProperty<int> number(&parent, 0);
     varnok_audio::SerializableProperty<float> real(&parent, 0.0f);
 
-    EXPECT_EQ(testkit::readRecord(flag, {0x02}), 0) << "any non-zero byte reads as true";
-    EXPECT_EQ(testkit::readRecord(number, {0xfe, 0xff, 0xff, 0xff}), 0);
-    EXPECT_EQ(testkit::readRecord(real, {0x00, 0x00, 0x0c, 0x42}), 0);
+    EXPECT_EQ(testkit::readRecord(flag, {0x02}), BinarySerializable::success) << "any non-zero byte reads as true";
+    EXPECT_EQ(testkit::readRecord(number, {0xfe, 0xff, 0xff, 0xff}), BinarySerializable::success);
+    EXPECT_EQ(testkit::readRecord(real, {0x00, 0x00, 0x0c, 0x42}), BinarySerializable::success);
 
     EXPECT_TRUE(flag.getValue());
     EXPECT_EQ(number.getValue(), -2);
@@ -282,7 +322,7 @@ TEST(NumericProperty, LoadedValueOutsideTheRangeStaysUntilTheNextSet)
     varnok_audio::NumericProperty<float> property(percentageRange(), nullptr, 50.0f);
 
     // 250.0f
-    EXPECT_EQ(testkit::readRecord(property, {0x00, 0x00, 0x7a, 0x43}), 0);
+    EXPECT_EQ(testkit::readRecord(property, {0x00, 0x00, 0x7a, 0x43}), BinarySerializable::success);
     EXPECT_EQ(property.getValue(), 250.0f);
 
     EXPECT_TRUE(property.setValue(property.getValue()));

@@ -47,7 +47,7 @@ struct Widget
 // Counts the property's broadcasts and notes the value it reads at each.
 template <typename T> struct BroadcastLog : juce::ChangeListener
 {
-    explicit BroadcastLog(RealtimeSafeProperty<T>& property) : property(property) { property.addChangeListener(this); }
+    explicit BroadcastLog(RealtimeSafeProperty<T>& observed) : property(observed) { property.addChangeListener(this); }
     ~BroadcastLog() override { property.removeChangeListener(this); }
 
     void changeListenerCallback(juce::ChangeBroadcaster*) override

@@ -42,6 +42,11 @@ struct ClampCase
     float held;
 };
 
+void PrintTo(const ClampCase& c, std::ostream* os)
+{
+    *os << c.name << ": " << c.given << " is held as " << c.held;
+}
+
 class TargetNoteSlopeLimits : public testing::TestWithParam<ClampCase>
 {
 };
@@ -58,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TargetNoteSlopeLimits,
                                          ClampCase{"BelowLowestNote", 10.0f, 24.0f},
                                          ClampCase{"BetweenSemitones", 60.3f, 60.3f},
                                          ClampCase{"HighestNote", 95.0f, 95.0f}),
-                         [](const testing::TestParamInfo<ClampCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<ClampCase>& caseInfo) { return caseInfo.param.name; });
 
 class FormantShiftSlopeLimits : public testing::TestWithParam<ClampCase>
 {
@@ -75,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormantShiftSlopeLimits,
                          testing::Values(ClampCase{"AboveHighest", 15.0f, 12.0f},
                                          ClampCase{"BelowLowest", -12.5f, -12.0f},
                                          ClampCase{"OffTheTenthGrid", 0.25f, 0.25f}),
-                         [](const testing::TestParamInfo<ClampCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<ClampCase>& caseInfo) { return caseInfo.param.name; });
 
 } // namespace
 

@@ -43,6 +43,12 @@ struct ConstructionCase
     float heldNote, heldTransitionTime, heldRetuneSpeed, heldCorrection, heldFormantCorrection;
 };
 
+void PrintTo(const ConstructionCase& c, std::ostream* os)
+{
+    *os << c.name << ": note " << c.note << ", transition " << c.transitionTime << ", retune " << c.retuneSpeed
+        << ", correction " << c.correction << ", formant correction " << c.formantCorrection;
+}
+
 class TuningConstruction : public testing::TestWithParam<ConstructionCase>
 {
 };
@@ -66,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TuningConstruction,
                                          ConstructionCase{"AsANoteBuildsItsOwn", 0, 0, 0, 1, 1, 24, 0, 0, 100, 100},
                                          ConstructionCase{"TimesRoundToHundredthsOfAMillisecond", 60.5f, 12.344f,
                                                           0.016f, 0.5f, 0.256f, 60.5f, 12.34f, 0.02f, 50, 26}),
-                         [](const testing::TestParamInfo<ConstructionCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<ConstructionCase>& caseInfo) { return caseInfo.param.name; });
 
 } // namespace
 
@@ -180,6 +186,11 @@ struct RangeCase
     float start, end, interval, skew;
 };
 
+void PrintTo(const RangeCase& c, std::ostream* os)
+{
+    *os << c.name << ": " << c.start << " to " << c.end << " by " << c.interval << ", skew " << c.skew;
+}
+
 class SharedRanges : public testing::TestWithParam<RangeCase>
 {
 };
@@ -202,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, SharedRanges,
                                          RangeCase{"VibratoFrequency", &vibratoFrequencyRange(), 0.1f, 30, 0.001f,
                                                    0.5f},
                                          RangeCase{"VibratoDelay", &vibratoDelayRange(), 0, 5, 0.01f, 0.3f}),
-                         [](const testing::TestParamInfo<RangeCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<RangeCase>& caseInfo) { return caseInfo.param.name; });
 
 } // namespace
 

@@ -55,6 +55,11 @@ struct WaveCase
     float semitones;
 };
 
+void PrintTo(const WaveCase& c, std::ostream* os)
+{
+    *os << c.name << ": frame " << c.frame << " of " << c.n << " is " << c.semitones << " semitones";
+}
+
 class VibratoWave : public testing::TestWithParam<WaveCase>
 {
 };
@@ -141,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WaveCase{"NegativeAmplitudeInvertsSquare", withShape(Vibrato::square, -100), 500, 0, -1.0f},
                     WaveCase{"DepthIsTheAmplitudeInCents", withShape(Vibrato::sine, 250), 500, 25, 2.5f},
                     WaveCase{"DisabledHasNoDeviation", disabled(), 500, 25, 0.0f}),
-    [](const testing::TestParamInfo<WaveCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<WaveCase>& caseInfo) { return caseInfo.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(DelaysAndFades, VibratoWave,
                          testing::Values(WaveCase{"NothingDuringThePreDelay", preDelayed(), 500, 45, 0.0f},
@@ -157,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(DelaysAndFades, VibratoWave,
                                                   0.5f},
                                          WaveCase{"FullDepthBeforeTheFadeOut", fadedOut(), 1000, 625, 1.0f},
                                          WaveCase{"BothFadesMultiply", fadedBothWays(), 500, 125, 0.25f * 0.75f}),
-                         [](const testing::TestParamInfo<WaveCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<WaveCase>& caseInfo) { return caseInfo.param.name; });
 
 } // namespace
 
@@ -198,12 +203,20 @@ TEST(Vibrato, FadeInGrowsLinearlyToFullDepth)
     EXPECT_NEAR(vibrato.getOffsetAt(360, 2000), 1.0f, 1e-6f);
 }
 
+namespace
+{
 struct RangeCase
 {
     std::string name;
     float given;
     float held;
 };
+
+void PrintTo(const RangeCase& c, std::ostream* os)
+{
+    *os << c.name << ": " << c.given << " is held as " << c.held;
+}
+} // namespace
 
 class VibratoRanges : public testing::TestWithParam<RangeCase>
 {
@@ -221,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Frequency, VibratoRanges,
                                          RangeCase{"AboveHighestClamps", 31.0f, 30.0f},
                                          RangeCase{"RoundsToMilliHertz", 5.0004f, 5.0f},
                                          RangeCase{"RoundsUpToMilliHertz", 5.0006f, 5.001f}),
-                         [](const testing::TestParamInfo<RangeCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<RangeCase>& caseInfo) { return caseInfo.param.name; });
 
 class VibratoDelayRange : public testing::TestWithParam<RangeCase>
 {
@@ -241,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(Delay, VibratoDelayRange,
                          testing::Values(RangeCase{"AboveFiveSecondsClamps", 7.0f, 5.0f},
                                          RangeCase{"RoundsDown", 0.123f, 0.12f}, RangeCase{"RoundsUp", 0.127f, 0.13f},
                                          RangeCase{"NegativeClampsToZero", -1.0f, 0.0f}),
-                         [](const testing::TestParamInfo<RangeCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<RangeCase>& caseInfo) { return caseInfo.param.name; });
 
 TEST(Vibrato, AmplitudeIsWholeCentsWithinFiveHundred)
 {

@@ -19,19 +19,6 @@ std::vector<float> offKeyVoice()
     return testkit::generateVoice(recipe);
 }
 
-std::optional<double> steadyNote(const std::vector<float>& signal, std::size_t from, std::size_t to)
-{
-    constexpr std::size_t window = 4096;
-    std::vector<double> notes;
-    for (std::size_t start = from; start + window <= std::min(to, signal.size()); start += window / 2)
-        if (const auto hz = testkit::measurePitch(signal, sampleRate, start, window))
-            notes.push_back(testkit::hzToNote(*hz));
-    if (notes.empty())
-        return std::nullopt;
-    std::sort(notes.begin(), notes.end());
-    return notes[notes.size() / 2];
-}
-
 std::optional<std::size_t> onsetOf(const std::vector<float>& signal)
 {
     const auto window = samplesOf(0.005);
@@ -39,6 +26,18 @@ std::optional<std::size_t> onsetOf(const std::vector<float>& signal)
         if (testkit::rmsDb(signal, start, window) >= -30.0)
             return start;
     return std::nullopt;
+}
+
+TunedVoice measureTuned(const std::vector<float>& voice, const std::vector<float>& output, std::size_t latency)
+{
+    const auto from = samplesOf(onsetSeconds + 0.5);
+    const auto to = samplesOf(onsetSeconds + noteSeconds - 0.1);
+    TunedVoice measured;
+    if (output.size() < to + latency)
+        return {-200.0, std::nullopt};
+    measured.levelDb = testkit::rmsDb(output, from + latency, to - from) - testkit::rmsDb(voice, from, to - from);
+    measured.note = testkit::medianNote(output, sampleRate, from + latency, to + latency);
+    return measured;
 }
 
 bool allFinite(const std::vector<float>& signal)

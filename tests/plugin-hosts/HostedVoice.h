@@ -25,12 +25,18 @@ inline std::size_t samplesOf(double seconds)
     return static_cast<std::size_t>(seconds * sampleRate);
 }
 
-// Median note (MIDI) of signal[from, to), or nothing when no window there has a clear pitch.
-std::optional<double> steadyNote(const std::vector<float>& signal, std::size_t from, std::size_t to);
-
 // Start of the first 5 ms window (on a 30-sample grid) whose level reaches -30 dB.
 std::optional<std::size_t> onsetOf(const std::vector<float>& signal);
 
 bool allFinite(const std::vector<float>& signal);
+
+// What came back of the voice, over its steady part delayed by the latency: the level against
+// the voice's own (0 dB: unchanged) and the median note.
+struct TunedVoice
+{
+    double levelDb = 0.0;
+    std::optional<double> note;
+};
+TunedVoice measureTuned(const std::vector<float>& voice, const std::vector<float>& output, std::size_t latency);
 
 } // namespace hosted

@@ -1,8 +1,11 @@
 #include "Lv2Host.h"
 
+#include <lv2/atom/forge.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
 #include <lv2/parameters/parameters.h>
+#include <lv2/patch/patch.h>
+#include <lv2/state/state.h>
 
 #include <algorithm>
 #include <cmath>
@@ -129,17 +132,90 @@ LV2_URID Lv2Host::map(const char* uri)
 
 std::vector<std::vector<float>> Lv2Host::render(const std::vector<float>& input)
 {
+    return renderEach(std::vector<std::vector<float>>(audioInputs.size(), input));
+}
+
+void Lv2Host::setParameter(const std::string& uri, float value)
+{
+    pendingParameters.emplace_back(map(uri.c_str()), value);
+}
+
+std::vector<char> Lv2Host::saveState()
+{
+    const auto* state =
+        static_cast<const LV2_State_Interface*>(lilv_instance_get_extension_data(instance, LV2_STATE__interface));
+    if (state == nullptr || state->save == nullptr)
+        return {};
+    std::vector<char> stored;
+    struct Store
+    {
+        Lv2Host* host;
+        std::vector<char>* value;
+    } store{this, &stored};
+    const LV2_State_Store_Function storeFunction = [](LV2_State_Handle handle, uint32_t key, const void* value,
+                                                      size_t size, uint32_t type, uint32_t) -> LV2_State_Status
+    {
+        auto* to = static_cast<Store*>(handle);
+        to->host->stateKey = key;
+        to->host->stateType = type;
+        const auto* bytes = static_cast<const char*>(value);
+        to->value->assign(bytes, bytes + size);
+        return LV2_STATE_SUCCESS;
+    };
+    state->save(lilv_instance_get_handle(instance), storeFunction, &store, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE,
+                nullptr);
+    return stored;
+}
+
+int Lv2Host::restoreState(const std::vector<char>& value)
+{
+    const auto* state =
+        static_cast<const LV2_State_Interface*>(lilv_instance_get_extension_data(instance, LV2_STATE__interface));
+    if (state == nullptr || state->restore == nullptr)
+        return LV2_STATE_ERR_UNKNOWN;
+    struct Retrieve
+    {
+        const Lv2Host* host;
+        const std::vector<char>* value;
+    } retrieve{this, &value};
+    const LV2_State_Retrieve_Function retrieveFunction = [](LV2_State_Handle handle, uint32_t key, size_t* size,
+                                                            uint32_t* type, uint32_t* flags) -> const void*
+    {
+        const auto* from = static_cast<const Retrieve*>(handle);
+        if (key != from->host->stateKey)
+            return nullptr;
+        *size = from->value->size();
+        *type = from->host->stateType;
+        *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+        // An empty value is still a stored property.
+        return from->value->empty() ? static_cast<const void*>("") : from->value->data();
+    };
+    return state->restore(lilv_instance_get_handle(instance), retrieveFunction, &retrieve,
+                          LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, nullptr);
+}
+
+std::vector<std::vector<float>> Lv2Host::renderEach(const std::vector<std::vector<float>>& inputs)
+{
     std::vector<std::vector<float>> outputs(audioOutputs.size());
     if (! failure.empty())
         return outputs;
+    std::size_t length = 0;
+    for (const auto& input : inputs)
+        length = std::max(length, input.size());
 
     const LV2_URID sequenceType = map(LV2_ATOM__Sequence);
     const LV2_URID chunkType = map(LV2_ATOM__Chunk);
-    for (std::size_t start = 0; start < input.size(); start += static_cast<std::size_t>(blockSize))
+    for (std::size_t start = 0; start < length; start += static_cast<std::size_t>(blockSize))
     {
-        const auto n = std::min(static_cast<std::size_t>(blockSize), input.size() - start);
-        for (auto& port : audioInputs)
-            std::copy_n(input.begin() + static_cast<std::ptrdiff_t>(start), n, port.buffer.begin());
+        const auto n = std::min(static_cast<std::size_t>(blockSize), length - start);
+        for (std::size_t i = 0; i < audioInputs.size(); ++i)
+        {
+            auto& buffer = audioInputs[i].buffer;
+            std::fill(buffer.begin(), buffer.end(), 0.0f);
+            if (i < inputs.size() && start < inputs[i].size())
+                std::copy_n(inputs[i].begin() + static_cast<std::ptrdiff_t>(start),
+                            std::min(n, inputs[i].size() - start), buffer.begin());
+        }
         for (auto& buffer : eventInputs)
         {
             auto* sequence = buffer.sequence();
@@ -147,6 +223,28 @@ std::vector<std::vector<float>> Lv2Host::render(const std::vector<float>& input)
             sequence->atom.type = sequenceType;
             sequence->body.unit = 0;
             sequence->body.pad = 0;
+        }
+        if (! pendingParameters.empty() && ! eventInputs.empty())
+        {
+            LV2_Atom_Forge forge;
+            lv2_atom_forge_init(&forge, &mapFeatureData);
+            auto& storage = eventInputs[0].storage;
+            lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(storage.data()), eventBufferBytes);
+            LV2_Atom_Forge_Frame sequenceFrame;
+            lv2_atom_forge_sequence_head(&forge, &sequenceFrame, 0);
+            for (const auto& [parameter, value] : pendingParameters)
+            {
+                LV2_Atom_Forge_Frame objectFrame;
+                lv2_atom_forge_frame_time(&forge, 0);
+                lv2_atom_forge_object(&forge, &objectFrame, 0, map(LV2_PATCH__Set));
+                lv2_atom_forge_key(&forge, map(LV2_PATCH__property));
+                lv2_atom_forge_urid(&forge, parameter);
+                lv2_atom_forge_key(&forge, map(LV2_PATCH__value));
+                lv2_atom_forge_float(&forge, value);
+                lv2_atom_forge_pop(&forge, &objectFrame);
+            }
+            lv2_atom_forge_pop(&forge, &sequenceFrame);
+            pendingParameters.clear();
         }
         // Outputs are handed over as empty chunks whose size is the room the plug-in may fill.
         for (auto& buffer : eventOutputs)

@@ -29,6 +29,18 @@ public:
 
     // Feeds the same mono signal to every audio input; returns what each output produced.
     std::vector<std::vector<float>> render(const std::vector<float>& input);
+    // Feeds signal i to audio input i (silence to inputs past the list); returns every output.
+    std::vector<std::vector<float>> renderEach(const std::vector<std::vector<float>>& inputs);
+
+    // Sent as a patch:Set message at the start of the next run, as hosts set a parameter.
+    void setParameter(const std::string& uri, float value);
+
+    // The plug-in's saved state through its state interface: the one property it stores, as
+    // stored (the bytes and their count), or nothing when it stored none.
+    std::vector<char> saveState();
+    // Restores the property from the given bytes, of the type the plug-in stored it as; returns
+    // the plug-in's status code.
+    int restoreState(const std::vector<char>& value);
 
     // The value of the port designated lv2:latency after the last run, or -1 without one.
     float reportedLatency() const;
@@ -68,4 +80,8 @@ private:
     std::vector<SequenceBuffer> eventInputs, eventOutputs;
     std::vector<std::unique_ptr<float>> controls;
     float* latencyPort = nullptr;
+
+    std::vector<std::pair<LV2_URID, float>> pendingParameters;
+    // The key and type of the property the plug-in last stored.
+    LV2_URID stateKey = 0, stateType = 0;
 };

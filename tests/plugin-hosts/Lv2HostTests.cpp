@@ -20,7 +20,7 @@ TEST(Lv2Host, TunesAnOffKeyVoiceToTheNearestNoteDelayedByTheReportedLatency)
 {
     Lv2Host host(VARNOK_LV2_PATH, VARNOK_LV2_URI, hosted::sampleRate, blockSize);
     ASSERT_EQ(host.error(), "");
-    ASSERT_EQ(host.numAudioInputs(), 2u);
+    ASSERT_EQ(host.numAudioInputs(), 1u);
     ASSERT_EQ(host.numAudioOutputs(), 2u);
 
     const auto voice = hosted::offKeyVoice();
@@ -44,13 +44,29 @@ TEST(Lv2Host, TunesAnOffKeyVoiceToTheNearestNoteDelayedByTheReportedLatency)
 
     const auto from = hosted::samplesOf(hosted::onsetSeconds + 0.5) + latency;
     const auto to = hosted::samplesOf(hosted::onsetSeconds + hosted::noteSeconds - 0.1) + latency;
-    const auto note = hosted::steadyNote(left, from, to);
+    const auto note = testkit::medianNote(left, hosted::sampleRate, from, to);
     ASSERT_TRUE(note) << "no clear pitch in the output";
     EXPECT_NEAR(*note, hosted::nearestNote, 0.05);
 
     const double inLevel = testkit::rmsDb(voice, from - latency, to - from);
     const double outLevel = testkit::rmsDb(left, from, to - from);
     EXPECT_NEAR(outLevel, inLevel, 2.0);
+}
+
+// A DAW wires a mono track to the first input and the first output; the one input port is all
+// there is to wire, so nothing averages the voice with a silent second input.
+TEST(Lv2Host, AMonoTrackGetsTheVoiceTunedAtItsLevelOnTheFirstOutput)
+{
+    Lv2Host host(VARNOK_LV2_PATH, VARNOK_LV2_URI, hosted::sampleRate, blockSize);
+    ASSERT_EQ(host.error(), "");
+    ASSERT_EQ(host.numAudioInputs(), 1u) << "one input: the default layout is mono in";
+    const auto voice = hosted::offKeyVoice();
+    const auto outputs = host.renderEach({voice});
+    ASSERT_EQ(outputs.size(), 2u);
+    const auto measured = hosted::measureTuned(voice, outputs[0], static_cast<std::size_t>(host.reportedLatency()));
+    EXPECT_NEAR(measured.levelDb, 0.0, 1.0);
+    ASSERT_TRUE(measured.note) << "no clear pitch in the output";
+    EXPECT_NEAR(*measured.note, hosted::nearestNote, 0.05);
 }
 
 TEST(Lv2Host, OutputDoesNotDependOnTheHostsBlockSize)

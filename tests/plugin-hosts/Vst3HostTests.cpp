@@ -2,13 +2,12 @@
 // set up for stereo processing and given silence and a voice.
 
 #include "HostedVoice.h"
+#include "PitchMeasure.h"
 #include "StderrCapture.h"
+#include "Vst3Effect.h"
 #include "Vst3Module.h"
 
 #include <gtest/gtest.h>
-#include <pluginterfaces/vst/ivstaudioprocessor.h>
-#include <pluginterfaces/vst/ivstcomponent.h>
-#include <pluginterfaces/vst/vstspeaker.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,152 +16,28 @@
 #include <vector>
 
 using namespace Steinberg;
+using vst3_host::effectClasses;
+using vst3_host::Vst3Effect;
 
 namespace
 {
-constexpr int32 blockSize = 512;
-
-struct Release
+// One effect with stereo buses, fed the same signal on both inputs.
+struct StereoEffect : Vst3Effect
 {
-    void operator()(FUnknown* object) const { object->release(); }
-};
-template <typename Interface> using Owned = std::unique_ptr<Interface, Release>;
-
-template <typename Interface> Owned<Interface> query(FUnknown* object, const TUID iid)
-{
-    void* result = nullptr;
-    if (object == nullptr || object->queryInterface(iid, &result) != kResultOk)
-        return nullptr;
-    return Owned<Interface>(static_cast<Interface*>(result));
-}
-
-// The effect classes the factory lists: audio processors whose subcategories include "Fx".
-std::vector<PClassInfo2> effectClasses(IPluginFactory& factory)
-{
-    std::vector<PClassInfo2> effects;
-    const auto factory2 = query<IPluginFactory2>(&factory, IPluginFactory2_iid);
-    if (factory2 == nullptr)
-        return effects;
-    for (int32 i = 0; i < factory2->countClasses(); ++i)
+    explicit StereoEffect(IPluginFactory& factory)
+        : Vst3Effect(factory, Vst::SpeakerArr::kStereo, Vst::SpeakerArr::kStereo)
     {
-        PClassInfo2 info;
-        if (factory2->getClassInfo2(i, &info) == kResultOk && std::string(info.category) == kVstAudioEffectClass &&
-            std::string(info.subCategories).find("Fx") != std::string::npos)
-            effects.push_back(info);
-    }
-    return effects;
-}
-
-// One instance of the module's effect, stereo in and out, active and processing at the hosted
-// voice's rate.
-class HostedEffect
-{
-public:
-    explicit HostedEffect(IPluginFactory& factory)
-    {
-        const auto effects = effectClasses(factory);
-        if (effects.size() != 1)
-        {
-            failure = "expected one effect class";
-            return;
-        }
-        void* created = nullptr;
-        if (factory.createInstance(reinterpret_cast<FIDString>(effects[0].cid), Vst::IComponent_iid, &created) !=
-                kResultOk ||
-            created == nullptr)
-        {
-            failure = "the factory did not create the component";
-            return;
-        }
-        component.reset(static_cast<Vst::IComponent*>(created));
-        if (component->initialize(nullptr) != kResultOk)
-        {
-            failure = "the component did not initialise";
-            component.reset();
-            return;
-        }
-        processor = query<Vst::IAudioProcessor>(component.get(), Vst::IAudioProcessor_iid);
-        if (processor == nullptr)
-        {
-            failure = "the component is no audio processor";
-            return;
-        }
-        if (component->getBusCount(Vst::kAudio, Vst::kInput) != 1 ||
-            component->getBusCount(Vst::kAudio, Vst::kOutput) != 1)
-        {
-            failure = "expected one audio input bus and one audio output bus";
-            return;
-        }
-        Vst::SpeakerArrangement in = Vst::SpeakerArr::kStereo, out = Vst::SpeakerArr::kStereo;
-        Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, blockSize, hosted::sampleRate};
-        if (processor->setBusArrangements(&in, 1, &out, 1) != kResultTrue ||
-            component->activateBus(Vst::kAudio, Vst::kInput, 0, true) != kResultOk ||
-            component->activateBus(Vst::kAudio, Vst::kOutput, 0, true) != kResultOk ||
-            processor->setupProcessing(setup) != kResultOk)
-        {
-            failure = "stereo processing was refused";
-            return;
-        }
-        if (component->setActive(true) != kResultOk)
-        {
-            failure = "the component did not activate";
-            return;
-        }
-        active = true;
-        processor->setProcessing(true);
     }
 
-    ~HostedEffect()
-    {
-        if (active)
-        {
-            processor->setProcessing(false);
-            component->setActive(false);
-        }
-        processor.reset();
-        if (component != nullptr)
-            component->terminate();
-    }
-
-    const std::string& error() const { return failure; }
-    uint32 latency() const { return processor->getLatencySamples(); }
-
-    // Feeds a mono signal to both inputs, block by block; returns both outputs.
     bool process(const std::vector<float>& input, std::vector<float>& left, std::vector<float>& right)
     {
-        std::vector<float> inLeft(blockSize), inRight(blockSize), outLeft(blockSize), outRight(blockSize);
-        float* inChannels[] = {inLeft.data(), inRight.data()};
-        float* outChannels[] = {outLeft.data(), outRight.data()};
-        Vst::AudioBusBuffers inBus, outBus;
-        inBus.numChannels = outBus.numChannels = 2;
-        inBus.channelBuffers32 = inChannels;
-        outBus.channelBuffers32 = outChannels;
-
-        for (std::size_t start = 0; start < input.size(); start += blockSize)
-        {
-            const auto n = std::min<std::size_t>(blockSize, input.size() - start);
-            std::copy_n(input.begin() + static_cast<std::ptrdiff_t>(start), n, inLeft.begin());
-            std::copy_n(input.begin() + static_cast<std::ptrdiff_t>(start), n, inRight.begin());
-            Vst::ProcessData data;
-            data.processMode = Vst::kRealtime;
-            data.symbolicSampleSize = Vst::kSample32;
-            data.numSamples = static_cast<int32>(n);
-            data.numInputs = data.numOutputs = 1;
-            data.inputs = &inBus;
-            data.outputs = &outBus;
-            if (processor->process(data) != kResultOk)
-                return false;
-            left.insert(left.end(), outLeft.begin(), outLeft.begin() + static_cast<std::ptrdiff_t>(n));
-            right.insert(right.end(), outRight.begin(), outRight.begin() + static_cast<std::ptrdiff_t>(n));
-        }
+        std::vector<std::vector<float>> outputs;
+        if (! Vst3Effect::process({input, input}, 2, outputs))
+            return false;
+        left.insert(left.end(), outputs[0].begin(), outputs[0].end());
+        right.insert(right.end(), outputs[1].begin(), outputs[1].end());
         return true;
     }
-
-private:
-    std::string failure;
-    Owned<Vst::IComponent> component;
-    Owned<Vst::IAudioProcessor> processor;
-    bool active = false;
 };
 } // namespace
 
@@ -185,8 +60,9 @@ TEST(Vst3Host, ProcessesSilenceAndTunesAnOffKeyVoiceDelayedByTheReportedLatency)
 {
     Vst3Module module(VARNOK_VST3_BUNDLE);
     ASSERT_EQ(module.error(), "");
-    HostedEffect effect(*module.factory());
+    StereoEffect effect(*module.factory());
     ASSERT_EQ(effect.error(), "");
+    EXPECT_TRUE(effect.arrangementAccepted()) << "stereo in and out";
 
     std::vector<float> left, right;
     ASSERT_TRUE(effect.process(std::vector<float>(hosted::samplesOf(0.5), 0.0f), left, right));
@@ -212,7 +88,7 @@ TEST(Vst3Host, ProcessesSilenceAndTunesAnOffKeyVoiceDelayedByTheReportedLatency)
 
     const auto from = hosted::samplesOf(hosted::onsetSeconds + 0.5) + latency;
     const auto to = hosted::samplesOf(hosted::onsetSeconds + hosted::noteSeconds - 0.1) + latency;
-    const auto note = hosted::steadyNote(left, from, to);
+    const auto note = testkit::medianNote(left, hosted::sampleRate, from, to);
     ASSERT_TRUE(note) << "no clear pitch in the output";
     EXPECT_NEAR(*note, hosted::nearestNote, 0.05);
 }
@@ -228,7 +104,7 @@ TEST(Vst3Host, LivesOnTheHostsThreadWithoutFrameworkAssertions)
     {
         Vst3Module module(VARNOK_VST3_BUNDLE);
         ASSERT_EQ(module.error(), "");
-        HostedEffect effect(*module.factory());
+        StereoEffect effect(*module.factory());
         ASSERT_EQ(effect.error(), "");
         auto voice = hosted::offKeyVoice();
         voice.resize(hosted::samplesOf(1.0));

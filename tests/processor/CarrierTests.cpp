@@ -15,6 +15,7 @@ using processor_tests::append;
 using processor_tests::Bytes;
 using processor_tests::int32Bytes;
 using testkit::runMessageLoopFor;
+using varnok_audio::BinarySerializable;
 
 namespace
 {
@@ -225,7 +226,7 @@ TEST_F(WaveformFixture, RecordIsACountAndTwentyBytesPerReport)
     EXPECT_EQ(processor_tests::bodyBytes(*data), expected);
 
     WaveformData read;
-    EXPECT_EQ(processor_tests::readBody(read, expected), 0);
+    EXPECT_EQ(processor_tests::readBody(read, expected), BinarySerializable::success);
     ASSERT_EQ(read.records.size(), 2u);
     EXPECT_EQ(read.records[1].frame, 50);
     EXPECT_EQ(read.records[0].min, -0.25f);
@@ -255,12 +256,12 @@ TEST(WaveformDataRecord, BadBodiesGiveTheirCodeAndLeaveTheOverviewEmpty)
     append(hugeCount, waveformInfoRecord(0, 0, 0));
 
     const WaveformBodyRow rows[] = {
-        {"no count", {0, 0}, 1},
-        {"count beyond the records", twoOfThree, 1},
-        {"short report", shortInfo, 1},
-        {"report of a newer version", newerInfo, 3},
-        {"negative count", int32Bytes(-1), 1},
-        {"count the bytes cannot hold", hugeCount, 1},
+        {"no count", {0, BinarySerializable::success}, 1},
+        {"count beyond the records", twoOfThree, BinarySerializable::truncated},
+        {"short report", shortInfo, BinarySerializable::truncated},
+        {"report of a newer version", newerInfo, BinarySerializable::newerVersion},
+        {"negative count", int32Bytes(-1), BinarySerializable::truncated},
+        {"count the bytes cannot hold", hugeCount, BinarySerializable::truncated},
     };
     for (const auto& row : rows)
     {
@@ -277,7 +278,7 @@ TEST(WaveformDataRecord, ACountTheBytesCannotHoldAllocatesNothing)
     WaveformData read;
     const Bytes body = int32Bytes(0x7fffffff);
     testkit::AllocationGuard guard;
-    EXPECT_EQ(processor_tests::readBody(read, body), 1);
+    EXPECT_EQ(processor_tests::readBody(read, body), BinarySerializable::truncated);
     EXPECT_EQ(guard.allocations(), 0u);
 }
 

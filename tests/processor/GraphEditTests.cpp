@@ -36,8 +36,8 @@ constexpr double singFrom = 0.2;
 constexpr double singTo = 2.2;
 constexpr double measureFrom = 0.6;
 constexpr double measureTo = 2.0;
-// "Within a few cents": the output period is a whole number of samples (about 4 cents near E3).
-constexpr double centsTolerance = 0.05;
+// A cent, in semitones: the output lands on the note, not merely near it.
+constexpr double noteTolerance = 0.01;
 
 std::vector<float> sungVoice()
 {
@@ -58,19 +58,15 @@ struct NoteTrack
 
 NoteTrack measureNotes(const std::vector<float>& signal, std::size_t from, std::size_t to)
 {
-    constexpr std::size_t window = 4096;
-    std::vector<double> notes;
-    for (std::size_t s = from; s + window <= to; s += window / 2)
-        if (auto hz = testkit::measurePitch(signal, rate, s, window))
-            notes.push_back(testkit::hzToNote(*hz));
+    const auto notes = testkit::voicedNotes(signal, rate, from, to);
     NoteTrack track;
     track.windows = notes.size();
-    if (notes.empty())
+    const auto median = testkit::median(notes);
+    if (! median)
         return track;
-    std::sort(notes.begin(), notes.end());
-    track.median = notes[notes.size() / 2];
+    track.median = *median;
     const auto steady = std::count_if(notes.begin(), notes.end(),
-                                      [&](double n) { return std::abs(n - track.median) <= centsTolerance; });
+                                      [&](double n) { return std::abs(n - track.median) <= noteTolerance; });
     track.steadyShare = static_cast<double>(steady) / static_cast<double>(notes.size());
     return track;
 }
@@ -196,7 +192,7 @@ TEST(GraphEdit, RecordingTunesToTheClosestNoteAndMakesOneNoteOfTheSungStretch)
 
     const NoteTrack heard = session.measure(recording);
     ASSERT_GT(heard.windows, 20u);
-    EXPECT_NEAR(heard.median, closestNote, centsTolerance);
+    EXPECT_NEAR(heard.median, closestNote, noteTolerance);
     EXPECT_GE(heard.steadyShare, 0.9);
     EXPECT_EQ(recording.allocations, 0u);
     EXPECT_EQ(recording.deallocations, 0u);
@@ -258,7 +254,7 @@ TEST(GraphEdit, PlayingAgainSoundsTheNoteAsEditedWhileTheHostPlays)
         const Pass replay = session.play(voice, c.hostPlaying);
         const NoteTrack heard = session.measure(replay);
         ASSERT_GT(heard.windows, 20u);
-        EXPECT_NEAR(heard.median, c.expectedNote, centsTolerance);
+        EXPECT_NEAR(heard.median, c.expectedNote, noteTolerance);
         EXPECT_GE(heard.steadyShare, 0.9) << "the whole note sits there, not just its middle";
         EXPECT_EQ(replay.allocations, 0u);
         EXPECT_EQ(replay.deallocations, 0u);

@@ -12,6 +12,7 @@
 using processor_tests::append;
 using processor_tests::Bytes;
 using processor_tests::int32Bytes;
+using varnok_audio::BinarySerializable;
 using varnok_audio::GuiState;
 using varnok_audio::Persistable;
 
@@ -30,13 +31,13 @@ public:
     int deserializeBody(juce::InputStream& input) override
     {
         if (input.getNumBytesRemaining() < 4)
-            return 1;
+            return truncated;
         width = input.readInt();
         if (input.getNumBytesRemaining() < 4)
-            return 1;
+            return truncated;
         height = input.readInt();
         restoreOrder.push_back(this);
-        return 0;
+        return success;
     }
 
     int width = 0;
@@ -73,7 +74,7 @@ TEST(GuiState, EmptyStoreWritesACountOfZeroAndReadsBackEmpty)
     EXPECT_EQ(testkit::recordBytes(store), (Bytes{0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0}));
 
     GuiState read(0);
-    EXPECT_EQ(testkit::readRecord(read, testkit::recordBytes(store)), 0);
+    EXPECT_EQ(testkit::readRecord(read, testkit::recordBytes(store)), BinarySerializable::success);
     EXPECT_EQ(processor_tests::bodyBytes(read), (Bytes{0, 0, 0, 0}));
 }
 
@@ -97,7 +98,7 @@ TEST(GuiState, WritesEntriesInCodePointOrderWithTheFrameworksVarForms)
 
     // Read back into a fresh store: the values and the record come back.
     auto restored = std::make_shared<GuiState>(0);
-    EXPECT_EQ(processor_tests::readBody(*restored, expected), 0);
+    EXPECT_EQ(processor_tests::readBody(*restored, expected), BinarySerializable::success);
     EXPECT_EQ(static_cast<int>(restored->getValue("mainTabIndex").getValue()), 2);
     Size restoredSize;
     restoredSize.attach(restored, "guiSize");
@@ -143,7 +144,7 @@ TEST(GuiState, LoadingSetsExistingValuesSoTheirSharersFollow)
     Bytes body = int32Bytes(1);
     append(body, text("mainTabIndex"));
     append(body, {1, 5, 1, 1, 0, 0, 0});
-    EXPECT_EQ(processor_tests::readBody(store, body), 0);
+    EXPECT_EQ(processor_tests::readBody(store, body), BinarySerializable::success);
     EXPECT_EQ(static_cast<int>(control.getValue()), 1);
 }
 
@@ -189,16 +190,19 @@ TEST(GuiState, ShortOrOverstatedBodiesStopAtTheEndOfTheData)
     append(mostNegativeSize, {0x84, 0, 0, 0, 0x80, 1, 2});
 
     const BodyRow rows[] = {
-        {"no count", {1, 0, 0}, 1, {}},
-        {"zero count", body(0, {entry("a", 1)}), 0, {}},
-        {"negative count", body(-5, {entry("a", 1)}), 0, {}},
-        {"count beyond the data", body(0x7fffffff, {entry("a", 1), entry("b", 2)}), 0, {"a", "b"}},
-        {"key without a value", keyOnly, 0, {"a"}},
-        {"value cut short", cutValue, 0, {"a"}},
-        {"binary larger than the data", hugeBinary, 0, {}},
-        {"array longer than the data", hugeArray, 0, {}},
-        {"empty key skipped", emptyKey, 0, {"b"}},
-        {"size of the most negative int", mostNegativeSize, 0, {}},
+        {"no count", {1, 0, 0}, BinarySerializable::truncated, {}},
+        {"zero count", body(0, {entry("a", 1)}), BinarySerializable::success, {}},
+        {"negative count", body(-5, {entry("a", 1)}), BinarySerializable::success, {}},
+        {"count beyond the data",
+         body(0x7fffffff, {entry("a", 1), entry("b", 2)}),
+         BinarySerializable::success,
+         {"a", "b"}},
+        {"key without a value", keyOnly, BinarySerializable::success, {"a"}},
+        {"value cut short", cutValue, BinarySerializable::success, {"a"}},
+        {"binary larger than the data", hugeBinary, BinarySerializable::success, {}},
+        {"array longer than the data", hugeArray, BinarySerializable::success, {}},
+        {"empty key skipped", emptyKey, BinarySerializable::success, {"b"}},
+        {"size of the most negative int", mostNegativeSize, BinarySerializable::success, {}},
     };
     for (const auto& row : rows)
     {
@@ -220,9 +224,9 @@ TEST(GuiState, RecordsOfAnotherVersionAreRefused)
     const auto record = testkit::recordBytes(written);
 
     GuiState older(0), same(1), newer(2);
-    EXPECT_EQ(testkit::readRecord(older, record), 3);
-    EXPECT_EQ(testkit::readRecord(newer, record), 2);
-    EXPECT_EQ(testkit::readRecord(same, record), 0);
+    EXPECT_EQ(testkit::readRecord(older, record), BinarySerializable::newerVersion);
+    EXPECT_EQ(testkit::readRecord(newer, record), BinarySerializable::olderVersion);
+    EXPECT_EQ(testkit::readRecord(same, record), BinarySerializable::success);
     EXPECT_EQ(static_cast<int>(same.getValue("mainTabIndex").getValue()), 2);
     EXPECT_TRUE(older.getListeners("mainTabIndex").isEmpty());
     EXPECT_EQ(processor_tests::bodyBytes(older), (Bytes{0, 0, 0, 0}));
@@ -234,7 +238,7 @@ TEST(Persistable, AttachingRestoresAStoredRecordAtOnce)
     Bytes body = int32Bytes(1);
     append(body, text("guiSize"));
     append(body, binaryVar(sizeRecord(1200, 800)));
-    ASSERT_EQ(processor_tests::readBody(*store, body), 0);
+    ASSERT_EQ(processor_tests::readBody(*store, body), BinarySerializable::success);
 
     Size size;
     size.attach(store, "guiSize");
@@ -265,7 +269,7 @@ TEST(Persistable, LoadingRestoresEveryAttachedObjectInAttachOrder)
     append(body, text("timeRange"));
     append(body, binaryVar(sizeRecord(3, 4)));
     Size::restoreOrder.clear();
-    ASSERT_EQ(processor_tests::readBody(*store, body), 0);
+    ASSERT_EQ(processor_tests::readBody(*store, body), BinarySerializable::success);
     EXPECT_EQ(Size::restoreOrder, (std::vector<Size*>{&a, &b}));
     EXPECT_EQ(b.width, 3);
     EXPECT_EQ(other.width, 0);
@@ -274,7 +278,7 @@ TEST(Persistable, LoadingRestoresEveryAttachedObjectInAttachOrder)
     a.attach(store, "timeRange");
     EXPECT_EQ(store->getListeners("timeRange").size(), 2);
     Size::restoreOrder.clear();
-    ASSERT_EQ(processor_tests::readBody(*store, body), 0);
+    ASSERT_EQ(processor_tests::readBody(*store, body), BinarySerializable::success);
     EXPECT_EQ(Size::restoreOrder, (std::vector<Size*>{&b, &a}));
 }
 
@@ -332,8 +336,8 @@ class TemporaryHome : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (const char* home = std::getenv("HOME"))
-            savedHome = home;
+        if (const char* previousHome = std::getenv("HOME"))
+            savedHome = previousHome;
         ::setenv("HOME", home.getFile().getFullPathName().toRawUTF8(), 1);
     }
     void TearDown() override

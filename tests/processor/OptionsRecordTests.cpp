@@ -1,6 +1,7 @@
 #include "BodyBytes.h"
 #include "MessageLoop.h"
 #include "MessageRecorder.h"
+#include "ParameterIds.h"
 #include "TunerOptions.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ using processor_tests::append;
 using processor_tests::Bytes;
 using processor_tests::MessageRecorder;
 using testkit::runMessageLoopFor;
+using varnok_audio::BinarySerializable;
 
 namespace
 {
@@ -46,18 +48,18 @@ std::vector<int> storedNoteStates(TunerOptions& options)
 // Every option moved away from its construction value.
 void changeEverything(TunerOptions& options)
 {
-    options.setParameterValue("a4frequency", 432);
-    options.setParameterValue("pitchShift", -250);
-    options.setParameterValue("pitchTranspose", 5);
-    options.setParameterValue("formantCorrection", 30);
-    options.setParameterValue("formantShift", -4.5f);
-    options.setParameterValue("correctionAmount", 70);
-    options.setParameterValue("transitionTime", 120);
-    options.setParameterValue("retuneSpeed", 80);
-    options.setParameterValue("pitchTolerance", 45);
-    options.setParameterValue("timeTolerance", 150);
-    options.setParameterValue("forcedScaleRoot", 7);
-    options.setParameterValue("forcedScaleIndex", 12);
+    options.setParameterValue(parameter_ids::a4frequency, 432);
+    options.setParameterValue(parameter_ids::pitchShift, -250);
+    options.setParameterValue(parameter_ids::pitchTranspose, 5);
+    options.setParameterValue(parameter_ids::formantCorrection, 30);
+    options.setParameterValue(parameter_ids::formantShift, -4.5f);
+    options.setParameterValue(parameter_ids::correctionAmount, 70);
+    options.setParameterValue(parameter_ids::transitionTime, 120);
+    options.setParameterValue(parameter_ids::retuneSpeed, 80);
+    options.setParameterValue(parameter_ids::pitchTolerance, 45);
+    options.setParameterValue(parameter_ids::timeTolerance, 150);
+    options.setParameterValue(parameter_ids::forcedScaleRoot, 7);
+    options.setParameterValue(parameter_ids::forcedScaleIndex, 12);
     options.setActiveScale(3, 2);
     options.setNoteState(61, 2, false, false);
     options.detectionRangeLow.property.setValue(40);
@@ -141,9 +143,9 @@ TEST(OptionsRecord, ReadingAnotherOptionsRecordCopiesEveryFieldAndTellsTheListen
     MessageRecorder first, second;
     read.addScaleChangeListener(&first);
     read.addScaleChangeListener(&second);
-    EXPECT_EQ(testkit::readRecord(read, record), 0);
+    EXPECT_EQ(testkit::readRecord(read, record), BinarySerializable::success);
     EXPECT_TRUE(Snapshot(read) == Snapshot(written));
-    EXPECT_EQ(plainValue(read, "forcedScaleIndex"), 12.0f);
+    EXPECT_EQ(plainValue(read, parameter_ids::forcedScaleIndex), 12.0f);
     EXPECT_EQ(read.getNoteState(60), written.getNoteState(60));
 
     // One message from the read; the override parameters it changed add at most one more.
@@ -156,7 +158,7 @@ TEST(OptionsRecord, ReadingAnotherOptionsRecordCopiesEveryFieldAndTellsTheListen
     TunerOptions fresh(nullptr), freshRead(nullptr);
     MessageRecorder third;
     freshRead.addScaleChangeListener(&third);
-    EXPECT_EQ(testkit::readRecord(freshRead, testkit::recordBytes(fresh)), 0);
+    EXPECT_EQ(testkit::readRecord(freshRead, testkit::recordBytes(fresh)), BinarySerializable::success);
     runMessageLoopFor(80);
     EXPECT_EQ(third.received, 1);
     EXPECT_TRUE(Snapshot(freshRead) == Snapshot(fresh));
@@ -171,8 +173,8 @@ TEST(OptionsRecord, ABodyEndingAfterTheNoteStatesKeepsWhatItRead)
     TunerOptions written(nullptr);
     changeEverything(written);
     // Overrides left alone, so that nothing announces the parameters the tree brings.
-    written.setParameterValue("forcedScaleRoot", -1);
-    written.setParameterValue("forcedScaleIndex", -1);
+    written.setParameterValue(parameter_ids::forcedScaleRoot, -1);
+    written.setParameterValue(parameter_ids::forcedScaleIndex, -1);
     auto body = processor_tests::bodyBytes(written);
     const auto treeSize = treeBytes(written).size();
     body.resize(treeSize + 72);
@@ -180,9 +182,9 @@ TEST(OptionsRecord, ABodyEndingAfterTheNoteStatesKeepsWhatItRead)
     TunerOptions read(nullptr);
     MessageRecorder listener;
     read.addScaleChangeListener(&listener);
-    EXPECT_EQ(processor_tests::readBody(read, body), 1);
+    EXPECT_EQ(processor_tests::readBody(read, body), BinarySerializable::truncated);
 
-    EXPECT_EQ(plainValue(read, "a4frequency"), 432.0f);
+    EXPECT_EQ(plainValue(read, parameter_ids::a4frequency), 432.0f);
     EXPECT_EQ(read.getNoteState(61), 2);
     EXPECT_EQ(read.getNoteState(24), 1); // C is outside D harmonic minor
     EXPECT_EQ(read.detectionRangeLow.property.getValue(), 36);
@@ -204,7 +206,8 @@ TEST(OptionsRecord, EachMissingFieldGivesOne)
                        treeSize + 86, treeSize + 90})
     {
         TunerOptions read(nullptr);
-        EXPECT_EQ(processor_tests::readBody(read, Bytes(body.begin(), body.begin() + static_cast<long>(cut))), 1)
+        EXPECT_EQ(processor_tests::readBody(read, Bytes(body.begin(), body.begin() + static_cast<long>(cut))),
+                  BinarySerializable::truncated)
             << cut;
     }
 }
@@ -215,18 +218,18 @@ TEST(OptionsRecord, ANestedActiveScaleOfAnotherVersionIsPassedOn)
     auto body = processor_tests::bodyBytes(written);
     body[body.size() - 9] = 1; // the nested record's version
     TunerOptions read(nullptr);
-    EXPECT_EQ(processor_tests::readBody(read, body), 3);
+    EXPECT_EQ(processor_tests::readBody(read, body), BinarySerializable::newerVersion);
     body[body.size() - 9] = 0xff;
     body[body.size() - 8] = 0xff;
     body[body.size() - 7] = 0xff;
     body[body.size() - 6] = 0xff;
-    EXPECT_EQ(processor_tests::readBody(read, body), 2);
+    EXPECT_EQ(processor_tests::readBody(read, body), BinarySerializable::olderVersion);
 }
 
 TEST(OptionsRecord, ForeignOrCorruptTreesAreRefusedWithoutTouchingTheParameters)
 {
     TunerOptions read(nullptr);
-    read.setParameterValue("pitchShift", 300);
+    read.setParameterValue(parameter_ids::pitchShift, 300);
     const auto tail = [&]
     {
         const auto body = processor_tests::bodyBytes(read);
@@ -267,14 +270,15 @@ TEST(OptionsRecord, ForeignOrCorruptTreesAreRefusedWithoutTouchingTheParameters)
         {"property count beyond the data", hugeCounts},
         {"child count beyond the data", hugeChildren},
         {"nesting beyond reason", deepArrays},
-        {"a value that is not a number", withValue("forcedScaleIndex", std::numeric_limits<double>::quiet_NaN())},
-        {"an infinite value", withValue("a4frequency", std::numeric_limits<double>::infinity())},
-        {"a text that reads as no number", withValue("retuneSpeed", "nan")},
+        {"a value that is not a number",
+         withValue(parameter_ids::forcedScaleIndex, std::numeric_limits<double>::quiet_NaN())},
+        {"an infinite value", withValue(parameter_ids::a4frequency, std::numeric_limits<double>::infinity())},
+        {"a text that reads as no number", withValue(parameter_ids::retuneSpeed, "nan")},
     };
     for (const auto& [what, body] : bodies)
     {
-        EXPECT_EQ(processor_tests::readBody(read, body), 1) << what;
-        EXPECT_EQ(plainValue(read, "pitchShift"), 300.0f) << what;
+        EXPECT_EQ(processor_tests::readBody(read, body), BinarySerializable::truncated) << what;
+        EXPECT_EQ(plainValue(read, parameter_ids::pitchShift), 300.0f) << what;
     }
     EXPECT_EQ(read.parameters.state.getType().toString(), "VarnokTunerOptions");
     EXPECT_EQ(read.parameters.state.getNumChildren(), 12);
@@ -289,7 +293,7 @@ TEST(OptionsRecord, NoteStatesOutsideTheFourStatesAreRefused)
     {
         body[treeSize + 10] = bad;
         TunerOptions read(nullptr);
-        EXPECT_EQ(processor_tests::readBody(read, body), 1);
+        EXPECT_EQ(processor_tests::readBody(read, body), BinarySerializable::truncated);
         for (int note = 0; note < 120; ++note)
             EXPECT_LE(read.getNoteState(note), 3);
     }
@@ -335,11 +339,11 @@ TEST(OptionsRecord, OnlyAChangedDetectionRangeIsBroadcastToItsValue)
     ChangeCounter broadcasts;
     read.detectionRangeLow.property.addChangeListener(&broadcasts);
     runMessageLoopFor(40);
-    ASSERT_EQ(testkit::readRecord(read, sameRecord), 0);
+    ASSERT_EQ(testkit::readRecord(read, sameRecord), BinarySerializable::success);
     runMessageLoopFor(80);
     EXPECT_EQ(broadcasts.count, 0);
 
-    ASSERT_EQ(testkit::readRecord(read, changedRecord), 0);
+    ASSERT_EQ(testkit::readRecord(read, changedRecord), BinarySerializable::success);
     runMessageLoopFor(80);
     EXPECT_EQ(broadcasts.count, 1);
     EXPECT_EQ(static_cast<int>(read.detectionRangeLow.valueObject.getValue()), 48);

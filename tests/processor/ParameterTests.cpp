@@ -1,10 +1,13 @@
 #include "AllocationGuard.h"
+#include "ParameterIds.h"
 #include "PropertyRanges.h"
 #include "TunerOptions.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include <functional>
 
@@ -35,6 +38,8 @@ struct ParameterRow
 
 TEST(TunerOptions, RegistersTheTwelveParametersInOrderWithTheirRangesAndDefaults)
 {
+    // The ID texts spelled out, not taken from parameter_ids: hosts and saved projects know the
+    // parameters by them.
     const ParameterRow rows[] = {
         {"a4frequency", "Reference Frequency", "hz", 420, 460, 1, 1, 440},
         {"pitchShift", "Pitch Shift", "ct", -1200, 1200, 1, 1, 0},
@@ -84,9 +89,9 @@ TEST(TunerOptions, SharesItsRangesWithTheNoteModel)
 {
     TunerOptions options(nullptr);
     const std::pair<const char*, const juce::NormalisableRange<float>*> shared[] = {
-        {"formantShift", &formantShiftRange()},    {"transitionTime", &transitionTimeRange()},
-        {"retuneSpeed", &retuneSpeedRange()},      {"correctionAmount", &percentageRange()},
-        {"formantCorrection", &percentageRange()},
+        {parameter_ids::formantShift, &formantShiftRange()},    {parameter_ids::transitionTime, &transitionTimeRange()},
+        {parameter_ids::retuneSpeed, &retuneSpeedRange()},      {parameter_ids::correctionAmount, &percentageRange()},
+        {parameter_ids::formantCorrection, &percentageRange()},
     };
     for (const auto& [id, model] : shared)
     {
@@ -113,16 +118,20 @@ struct GetterRow
 TEST(TunerOptions, SettingsGettersConvertTheCurrentParameterValues)
 {
     const GetterRow rows[] = {
-        {"reference", [](auto& o) { return o.getReferenceFrequency(); }, 440, "a4frequency", 432, 432},
-        {"pitch shift", [](auto& o) { return o.getPitchShift(); }, 0, "pitchShift", -150, -1.5},
-        {"formant shift", [](auto& o) { return o.getFormantShift(); }, 0, "formantShift", 3.5f, 3.5},
-        {"formant correction", [](auto& o) { return o.getFormantCorrection(); }, 1, "formantCorrection", 40, 0.4},
-        {"pitch tolerance", [](auto& o) { return o.getPitchTolerance(); }, 0.2, "pitchTolerance", 30, 0.3},
-        {"time tolerance", [](auto& o) { return o.getTimeTolerance(); }, 0.01, "timeTolerance", 50, 0.05},
-        {"scale transpose", [](auto& o) { return o.getScaleTranspose(60.0f); }, 0, "pitchTranspose", -3, -3},
-        {"transition time", [](auto& o) { return o.getTransitionTime(); }, 0.035, "transitionTime", 100, 0.1},
-        {"retune speed", [](auto& o) { return o.getRetuneSpeed(); }, 0.01, "retuneSpeed", 75, 0.075},
-        {"correction amount", [](auto& o) { return o.getCorrectionAmount(); }, 1, "correctionAmount", 60, 0.6},
+        {"reference", [](auto& o) { return o.getReferenceFrequency(); }, 440, parameter_ids::a4frequency, 432, 432},
+        {"pitch shift", [](auto& o) { return o.getPitchShift(); }, 0, parameter_ids::pitchShift, -150, -1.5},
+        {"formant shift", [](auto& o) { return o.getFormantShift(); }, 0, parameter_ids::formantShift, 3.5f, 3.5},
+        {"formant correction", [](auto& o) { return o.getFormantCorrection(); }, 1, parameter_ids::formantCorrection,
+         40, 0.4},
+        {"pitch tolerance", [](auto& o) { return o.getPitchTolerance(); }, 0.2, parameter_ids::pitchTolerance, 30, 0.3},
+        {"time tolerance", [](auto& o) { return o.getTimeTolerance(); }, 0.01, parameter_ids::timeTolerance, 50, 0.05},
+        {"scale transpose", [](auto& o) { return o.getScaleTranspose(60.0f); }, 0, parameter_ids::pitchTranspose, -3,
+         -3},
+        {"transition time", [](auto& o) { return o.getTransitionTime(); }, 0.035, parameter_ids::transitionTime, 100,
+         0.1},
+        {"retune speed", [](auto& o) { return o.getRetuneSpeed(); }, 0.01, parameter_ids::retuneSpeed, 75, 0.075},
+        {"correction amount", [](auto& o) { return o.getCorrectionAmount(); }, 1, parameter_ids::correctionAmount, 60,
+         0.6},
         {"lowest legal note", [](auto& o) { return o.getLowestLegalNote(); }, 0, nullptr, 0, 0},
         {"highest legal note", [](auto& o) { return o.getHighestLegalNote(); }, 119, nullptr, 0, 119},
         {"lowest detectable", [](auto& o) { return o.getLowestDetectableNote(); }, 36, nullptr, 0, 36},
@@ -152,7 +161,7 @@ TEST(TunerOptions, ScaleTransposeTruncatesTheParameterAndIgnoresTheNote)
     TunerOptions options(nullptr);
     for (float transpose : {-3.0f, 12.0f, -12.0f})
     {
-        options.setParameterValue("pitchTranspose", transpose);
+        options.setParameterValue(parameter_ids::pitchTranspose, transpose);
         for (float note : {0.0f, 61.7f, 119.0f})
             EXPECT_EQ(options.getScaleTranspose(note), static_cast<int>(transpose));
     }
@@ -161,8 +170,8 @@ TEST(TunerOptions, ScaleTransposeTruncatesTheParameterAndIgnoresTheNote)
 TEST(TunerOptions, SettingsGettersAllocateNothing)
 {
     TunerOptions options(nullptr);
-    options.setParameterValue("forcedScaleRoot", 2);
-    options.setParameterValue("forcedScaleIndex", 3);
+    options.setParameterValue(parameter_ids::forcedScaleRoot, 2);
+    options.setParameterValue(parameter_ids::forcedScaleIndex, 3);
     testkit::AllocationGuard guard;
     float sum = 0;
     for (int note = 0; note < 120; ++note)
@@ -195,16 +204,16 @@ TEST(TunerOptions, SetParameterValueClampsIntoTheRangeAndNotifiesTheHost)
     HostNotifications host;
     options.parameters.processor.addListener(&host);
 
-    options.setParameterValue("a4frequency", 500.0f);
-    EXPECT_EQ(plainValue(options, "a4frequency"), 460.0f);
-    options.setParameterValue("a4frequency", 430.0f);
-    EXPECT_EQ(plainValue(options, "a4frequency"), 430.0f);
+    options.setParameterValue(parameter_ids::a4frequency, 500.0f);
+    EXPECT_EQ(plainValue(options, parameter_ids::a4frequency), 460.0f);
+    options.setParameterValue(parameter_ids::a4frequency, 430.0f);
+    EXPECT_EQ(plainValue(options, parameter_ids::a4frequency), 430.0f);
     EXPECT_EQ(host.count, 2);
     EXPECT_EQ(host.lastIndex, 0);
     EXPECT_NEAR(host.lastValue, 0.25f, 1e-6);
 
-    options.setParameterValue("transitionTime", -5.0f);
-    EXPECT_EQ(plainValue(options, "transitionTime"), 0.0f);
+    options.setParameterValue(parameter_ids::transitionTime, -5.0f);
+    EXPECT_EQ(plainValue(options, parameter_ids::transitionTime), 0.0f);
     options.setParameterValue("noSuchParameter", 1.0f);
     EXPECT_EQ(host.count, 3);
 
@@ -233,28 +242,28 @@ TEST(TunerOptions, OverrideParametersShowAndParseTheirTexts)
     };
 
     const TextRow shown[] = {
-        {"forcedScaleRoot", -1, "None"},
-        {"forcedScaleRoot", 0, "C"},
-        {"forcedScaleRoot", 1, "C#"},
-        {"forcedScaleRoot", 11, "B"},
-        {"forcedScaleIndex", -1, "None"},
-        {"forcedScaleIndex", 0, "Chromatic"},
-        {"forcedScaleIndex", 4, "Melodic Minor"},
-        {"forcedScaleIndex", 16, "Hirajoshi"},
+        {parameter_ids::forcedScaleRoot, -1, "None"},
+        {parameter_ids::forcedScaleRoot, 0, "C"},
+        {parameter_ids::forcedScaleRoot, 1, "C#"},
+        {parameter_ids::forcedScaleRoot, 11, "B"},
+        {parameter_ids::forcedScaleIndex, -1, "None"},
+        {parameter_ids::forcedScaleIndex, 0, "Chromatic"},
+        {parameter_ids::forcedScaleIndex, 4, "Melodic Minor"},
+        {parameter_ids::forcedScaleIndex, 16, "Hirajoshi"},
     };
     for (const auto& row : shown)
         EXPECT_EQ(textOf(row.id, row.value), row.text) << row.id << " " << row.value;
 
     const TextRow parsed[] = {
-        {"forcedScaleRoot", 8, "G#"},
-        {"forcedScaleRoot", 0, "C"},
-        {"forcedScaleRoot", -1, "g#"},
-        {"forcedScaleRoot", -1, "H"},
-        {"forcedScaleRoot", -1, "None"},
-        {"forcedScaleIndex", 4, "Melodic Minor"},
-        {"forcedScaleIndex", -1, "melodic minor"},
-        {"forcedScaleIndex", 16, "Hirajoshi"},
-        {"forcedScaleIndex", -1, "Blues"},
+        {parameter_ids::forcedScaleRoot, 8, "G#"},
+        {parameter_ids::forcedScaleRoot, 0, "C"},
+        {parameter_ids::forcedScaleRoot, -1, "g#"},
+        {parameter_ids::forcedScaleRoot, -1, "H"},
+        {parameter_ids::forcedScaleRoot, -1, "None"},
+        {parameter_ids::forcedScaleIndex, 4, "Melodic Minor"},
+        {parameter_ids::forcedScaleIndex, -1, "melodic minor"},
+        {parameter_ids::forcedScaleIndex, 16, "Hirajoshi"},
+        {parameter_ids::forcedScaleIndex, -1, "Blues"},
     };
     for (const auto& row : parsed)
         EXPECT_NEAR(valueOf(row.id, row.text), row.value, 1e-4) << row.id << " " << row.text;
@@ -288,7 +297,7 @@ TEST(TunerOptions, HostsTheParametersOnAGivenProcessor)
         TunerOptions options(&host);
         EXPECT_EQ(&options.parameters.processor, &host);
         EXPECT_EQ(host.getParameters().size(), 12);
-        options.setParameterValue("pitchShift", 100.0f);
+        options.setParameterValue(parameter_ids::pitchShift, 100.0f);
         EXPECT_NEAR(host.getParameters()[1]->getValue(), 1300.0f / 2400.0f, 1e-6);
     }
     // The processor owns the parameters from then on.
@@ -302,12 +311,122 @@ TEST(TunerOptions, AHostSendingNaNLeavesTheWholeNumberParametersUsable)
     // A host's automation is outside input: a NaN must not reach an integer conversion.
     TunerOptions options(nullptr);
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (const char* id : {"pitchTranspose", "forcedScaleRoot", "forcedScaleIndex"})
+    for (const char* id :
+         {parameter_ids::pitchTranspose, parameter_ids::forcedScaleRoot, parameter_ids::forcedScaleIndex})
         options.parameters.getParameter(id)->setValueNotifyingHost(nan);
 
     EXPECT_EQ(options.getScaleTranspose(60.0f), 0);
     for (int note = 0; note < 120; ++note)
         EXPECT_TRUE(juce::isPositiveAndBelow(options.getNoteState(note), 4)) << note;
-    for (const char* id : {"forcedScaleRoot", "forcedScaleIndex"})
+    for (const char* id : {parameter_ids::forcedScaleRoot, parameter_ids::forcedScaleIndex})
         EXPECT_NO_FATAL_FAILURE(options.parameters.getParameter(id)->getText(nan, 100));
+}
+
+namespace
+{
+
+// Every value the engine reads from the options, the note states included.
+std::vector<double> engineView(const TunerOptions& o)
+{
+    std::vector<double> view = {o.getReferenceFrequency(),
+                                o.getPitchShift(),
+                                o.getFormantShift(),
+                                o.getFormantCorrection(),
+                                o.getPitchTolerance(),
+                                o.getTimeTolerance(),
+                                static_cast<double>(o.getScaleTranspose(60.0f)),
+                                o.getTransitionTime(),
+                                o.getRetuneSpeed(),
+                                o.getCorrectionAmount()};
+    for (int note = 0; note < 120; ++note)
+        view.push_back(static_cast<double>(o.getNoteState(note)));
+    return view;
+}
+
+} // namespace
+
+TEST(TunerOptions, RawValuesReachTheEngineFiniteAndInsideTheirRanges)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Row
+    {
+        const char* id;
+        float normal;
+        // The other override, so that this one takes effect.
+        const char* partner = nullptr;
+    };
+    const Row rows[] = {
+        {parameter_ids::a4frequency, 432},
+        {parameter_ids::pitchShift, 300},
+        {parameter_ids::pitchTranspose, -3},
+        {parameter_ids::formantCorrection, 40},
+        {parameter_ids::formantShift, 3.5f},
+        {parameter_ids::correctionAmount, 60},
+        {parameter_ids::transitionTime, 100},
+        {parameter_ids::retuneSpeed, 75},
+        {parameter_ids::pitchTolerance, 30},
+        {parameter_ids::timeTolerance, 50},
+        {parameter_ids::forcedScaleRoot, 5, parameter_ids::forcedScaleIndex},
+        {parameter_ids::forcedScaleIndex, 4, parameter_ids::forcedScaleRoot},
+    };
+    // Each step stores a value in the raw value (none: the row's normal value, set as a host
+    // would) and names the plain value the engine must see then. A value stored past the framework
+    // is clamped but never becomes the last good one.
+    enum class Seen
+    {
+        byDefault,
+        normal,
+        start,
+        end
+    };
+    const std::pair<std::optional<float>, Seen> steps[] = {
+        {nan, Seen::byDefault}, {inf, Seen::byDefault}, {std::nullopt, Seen::normal}, {nan, Seen::normal},
+        {inf, Seen::normal},    {-inf, Seen::normal},   {1.0e9f, Seen::end},          {nan, Seen::normal},
+        {-1.0e9f, Seen::start}, {-inf, Seen::normal},
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.id);
+        TunerOptions options(nullptr);
+        TunerOptions reference(nullptr);
+        if (row.partner != nullptr)
+            for (auto* o : {&options, &reference})
+                o->setParameterValue(row.partner, 2);
+        const auto& range = options.parameters.getParameterRange(row.id);
+        auto* raw = options.parameters.getRawParameterValue(row.id);
+        const float byDefault = raw->load();
+
+        for (const auto& [stored, seen] : steps)
+        {
+            if (stored)
+                raw->store(*stored);
+            else
+                options.setParameterValue(row.id, row.normal);
+            const float plain = seen == Seen::byDefault ? byDefault
+                                : seen == Seen::normal  ? row.normal
+                                : seen == Seen::end     ? range.end
+                                                        : range.start;
+            reference.setParameterValue(row.id, plain);
+            EXPECT_EQ(engineView(options), engineView(reference))
+                << "stored " << (stored ? juce::String(*stored) : "the normal value") << ", expected " << plain;
+        }
+    }
+}
+
+TEST(TunerOptions, ARecordSavedAfterANaNFromTheHostLoadsWithTheValueTheTunersUsed)
+{
+    TunerOptions options(nullptr);
+    options.setParameterValue(parameter_ids::pitchShift, 300);
+    options.parameters.getParameter(parameter_ids::pitchShift)
+        ->setValueNotifyingHost(std::numeric_limits<float>::quiet_NaN());
+    ASSERT_EQ(options.getPitchShift(), 3.0f);
+
+    juce::MemoryOutputStream record;
+    ASSERT_TRUE(options.writeTo(record));
+    TunerOptions loaded(nullptr);
+    juce::MemoryInputStream input(record.getData(), record.getDataSize(), false);
+    EXPECT_EQ(loaded.readFrom(input), 0);
+    EXPECT_EQ(loaded.getPitchShift(), 3.0f);
 }

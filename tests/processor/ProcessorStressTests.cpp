@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <limits>
 #include <random>
 
-// Random block sizes, every common rate, automation of all parameters, held MIDI notes, and an
-// input that mixes a voice with silence, DC, full-scale noise and bursts of non-finite samples.
+// Random block sizes, every common rate, automation of all parameters (with NaN, infinities and
+// far-out values among the normalised ones, and far-out raw values), held MIDI notes, and an input
+// that mixes a voice with silence, DC, full-scale noise and bursts of non-finite samples.
 TEST(ProcessorStress, OutputStaysFiniteAndBoundedAndTheTunersRelock)
 {
     std::mt19937 random(1234);
@@ -38,6 +41,14 @@ TEST(ProcessorStress, OutputStaysFiniteAndBoundedAndTheTunersRelock)
         std::uniform_int_distribution<int> blockSize(1, 4096);
         std::uniform_int_distribution<int> noteDistribution(30, 80);
         std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        const float hostile[] = {std::numeric_limits<float>::quiet_NaN(),
+                                 std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity(),
+                                 1.0e9f,
+                                 -1.0e9f,
+                                 1.5f,
+                                 -0.5f};
+        std::uniform_int_distribution<std::size_t> hostilePick(0, std::size(hostile) - 1);
         std::vector<float> output;
         output.reserve(n);
         std::size_t at = 0;
@@ -63,8 +74,19 @@ TEST(ProcessorStress, OutputStaysFiniteAndBoundedAndTheTunersRelock)
             if (stressing)
             {
                 for (auto* parameter : parameters)
-                    if (unit(random) < 0.2f)
+                {
+                    const float roll = unit(random);
+                    if (roll < 0.12f)
                         parameter->setValueNotifyingHost(unit(random));
+                    else if (roll < 0.17f)
+                        parameter->setValueNotifyingHost(hostile[hostilePick(random)]);
+                    else if (roll < 0.2f)
+                    {
+                        // As a wrapper that writes plain values unchecked would.
+                        const auto& id = dynamic_cast<juce::RangedAudioParameter*>(parameter)->paramID;
+                        p.tunerOptions->parameters.getRawParameterValue(id)->store(hostile[hostilePick(random)]);
+                    }
+                }
                 if (block % 13 == 0)
                     p.tunerOptions->live.property.setValue(! p.tunerOptions->live.property.getValue());
             }

@@ -1,4 +1,5 @@
 #include "MessageLoop.h"
+#include "ParameterIds.h"
 #include "PitchMeasure.h"
 #include "VarnokTunerAudioProcessor.h"
 #include "VoiceGenerator.h"
@@ -71,21 +72,8 @@ Rendered render(VarnokTunerAudioProcessor& p, const std::vector<float>& input, i
 
 void forceScale(VarnokTunerAudioProcessor& p, int scaleIndex, int root)
 {
-    p.tunerOptions->setParameterValue("forcedScaleIndex", static_cast<float>(scaleIndex));
-    p.tunerOptions->setParameterValue("forcedScaleRoot", static_cast<float>(root));
-}
-
-// Median of the measured notes of the steady part of a signal.
-double steadyNote(const std::vector<float>& signal, double rate, std::size_t from, std::size_t to)
-{
-    std::vector<double> notes;
-    for (std::size_t s = from; s + 4096 <= to; s += 2048)
-        if (auto hz = testkit::measurePitch(signal, rate, s, 4096))
-            notes.push_back(testkit::hzToNote(*hz));
-    if (notes.empty())
-        return 0;
-    std::sort(notes.begin(), notes.end());
-    return notes[notes.size() / 2];
+    p.tunerOptions->setParameterValue(parameter_ids::forcedScaleIndex, static_cast<float>(scaleIndex));
+    p.tunerOptions->setParameterValue(parameter_ids::forcedScaleRoot, static_cast<float>(root));
 }
 
 } // namespace
@@ -127,9 +115,36 @@ TEST(Processor, BlocksBeforePrepareOrWithoutInputsAreSilent)
     p.reset(); // before prepare: nothing to reset, and nothing breaks
 }
 
+TEST(Processor, StampsTheTransportTimeOnEveryReportOfTheHost)
+{
+    VarnokTunerAudioProcessor p;
+    p.prepareToPlay(44100.0, 256);
+    TestPlayHead host;
+    host.timeInSamples = 3 * 44100; // stopped away from 0
+    p.setPlayHead(&host);
+    juce::AudioBuffer<float> buffer(2, 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+
+    p.processBlock(buffer, midi);
+    const int64_t first = p.transport.positionUpdateMs.load();
+    const float position = p.transport.positionSeconds.load();
+    EXPECT_GT(first, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    p.processBlock(buffer, midi);
+    EXPECT_EQ(p.transport.positionSeconds.load(), position) << "the same position again";
+    EXPECT_GT(p.transport.positionUpdateMs.load(), first) << "a stopped transport is current, not stale";
+    p.setPlayHead(nullptr);
+}
+
 TEST(Processor, StereoIsAveragedAndEveryOutputCarriesTheSameSample)
 {
     VarnokTunerAudioProcessor p;
+    // The input is mono by default; this host asks for a stereo one.
+    juce::AudioProcessor::BusesLayout stereo;
+    stereo.inputBuses.add(juce::AudioChannelSet::stereo());
+    stereo.outputBuses.add(juce::AudioChannelSet::stereo());
+    ASSERT_TRUE(p.setBusesLayout(stereo));
     p.tunerOptions->live.property.setValue(true);
     p.prepareToPlay(48000.0, 256);
     const auto voice = testkit::generateVoice({48000.0, 0.5});
@@ -159,7 +174,7 @@ TEST(Processor, LandsAnOffKeyVoiceOnTheScaleInBothModes)
     {
         VarnokTunerAudioProcessor p;
         p.tunerOptions->live.property.setValue(live);
-        p.tunerOptions->setParameterValue("retuneSpeed", 0.0f);
+        p.tunerOptions->setParameterValue(parameter_ids::retuneSpeed, 0.0f);
         forceScale(p, 0, 0); // the first scale of the table on C
         p.prepareToPlay(rate, 512);
         const int latency = p.getLatencySamples();
@@ -172,7 +187,7 @@ TEST(Processor, LandsAnOffKeyVoiceOnTheScaleInBothModes)
         const auto out = render(p, voice, 512);
 
         const auto from = static_cast<std::size_t>(0.6 * rate) + static_cast<std::size_t>(latency);
-        const double note = steadyNote(out.left, rate, from, out.left.size());
+        const double note = testkit::medianNote(out.left, rate, from, out.left.size()).value_or(0.0);
         EXPECT_NEAR(note, 50.0, 0.05) << (live ? "live" : "graph");
         const double inLevel = testkit::rmsDb(voice, from - static_cast<std::size_t>(latency), 24000);
         const double outLevel = testkit::rmsDb(out.left, from, 24000);
@@ -185,14 +200,14 @@ TEST(Processor, HeldMidiNoteOverridesTheTarget)
     constexpr double rate = 48000.0;
     VarnokTunerAudioProcessor p;
     p.tunerOptions->live.property.setValue(true);
-    p.tunerOptions->setParameterValue("retuneSpeed", 0.0f);
+    p.tunerOptions->setParameterValue(parameter_ids::retuneSpeed, 0.0f);
     p.prepareToPlay(rate, 256);
     testkit::VoiceRecipe recipe;
     recipe.sampleRate = rate;
     recipe.seconds = 2.0;
     recipe.pitch = testkit::steadyPitch(testkit::noteToHz(48.2));
     const auto out = render(p, testkit::generateVoice(recipe), 256, {{100, juce::MidiMessage::noteOn(1, 50, 0.8f)}});
-    EXPECT_NEAR(steadyNote(out.left, rate, 30000, out.left.size()), 50.0, 0.05);
+    EXPECT_NEAR(testkit::medianNote(out.left, rate, 30000, out.left.size()).value_or(0.0), 50.0, 0.05);
 }
 
 TEST(Processor, NonFiniteInputNeverReachesTheOutputAndTheTunerRelocks)
@@ -202,7 +217,7 @@ TEST(Processor, NonFiniteInputNeverReachesTheOutputAndTheTunerRelocks)
     {
         VarnokTunerAudioProcessor p;
         p.tunerOptions->live.property.setValue(live);
-        p.tunerOptions->setParameterValue("retuneSpeed", 0.0f);
+        p.tunerOptions->setParameterValue(parameter_ids::retuneSpeed, 0.0f);
         p.prepareToPlay(rate, 333);
         testkit::VoiceRecipe recipe;
         recipe.sampleRate = rate;
@@ -216,7 +231,7 @@ TEST(Processor, NonFiniteInputNeverReachesTheOutputAndTheTunerRelocks)
         for (float y : out.left)
             ASSERT_TRUE(std::isfinite(y));
         const auto latency = static_cast<std::size_t>(p.getLatencySamples());
-        EXPECT_NEAR(steadyNote(out.left, rate, 60000 + latency, out.left.size()), 45.0, 0.05)
+        EXPECT_NEAR(testkit::medianNote(out.left, rate, 60000 + latency, out.left.size()).value_or(0.0), 45.0, 0.05)
             << (live ? "live" : "graph");
     }
 }
@@ -249,7 +264,7 @@ TEST(Processor, FreshStateRoundTripsWithNoAlert)
 TEST(Processor, BrokenStateBlocksRaiseTheAlertForTheirChunk)
 {
     VarnokTunerAudioProcessor source;
-    source.tunerOptions->setParameterValue("retuneSpeed", 0.0f);
+    source.tunerOptions->setParameterValue(parameter_ids::retuneSpeed, 0.0f);
     juce::MemoryBlock good;
     source.getStateInformation(good);
     const auto* bytes = static_cast<const char*>(good.getData());
@@ -293,7 +308,7 @@ TEST(Processor, BrokenStateBlocksRaiseTheAlertForTheirChunk)
     for (auto& c : cases)
     {
         VarnokTunerAudioProcessor p;
-        p.tunerOptions->setParameterValue("retuneSpeed", 300.0f);
+        p.tunerOptions->setParameterValue(parameter_ids::retuneSpeed, 300.0f);
         p.setStateInformation(c.block.getData(), static_cast<int>(c.block.getSize()));
         if (juce::String(c.title).isEmpty())
         {
@@ -324,9 +339,9 @@ void populate(VarnokTunerAudioProcessor& p)
     sizeRecord.append("\0\0\0\0\x08\0\0\0\xb0\x04\0\0\x20\x03\0\0", 16);
     p.guiState->insertDefault("guiSize", sizeRecord);
 
-    p.tunerOptions->setParameterValue("retuneSpeed", 42.0f);
-    p.tunerOptions->setParameterValue("pitchShift", -37.0f);
-    p.tunerOptions->setParameterValue("forcedScaleRoot", 4.0f);
+    p.tunerOptions->setParameterValue(parameter_ids::retuneSpeed, 42.0f);
+    p.tunerOptions->setParameterValue(parameter_ids::pitchShift, -37.0f);
+    p.tunerOptions->setParameterValue(parameter_ids::forcedScaleRoot, 4.0f);
     p.tunerOptions->setActiveScale(2, 9);
     p.tunerOptions->setNoteState(61, 2, false, true);
     p.tunerOptions->detectionRangeLow.property.setValue(40);

@@ -1,6 +1,7 @@
 #include "BodyBytes.h"
 #include "MessageLoop.h"
 #include "MessageRecorder.h"
+#include "ParameterIds.h"
 #include "ScaleDefinition.h"
 #include "TunerOptions.h"
 
@@ -12,6 +13,7 @@
 using processor_tests::Bytes;
 using processor_tests::MessageRecorder;
 using testkit::runMessageLoopFor;
+using varnok_audio::BinarySerializable;
 
 namespace
 {
@@ -66,6 +68,22 @@ TEST(ScaleTable, NamesTheTwelvePitchClasses)
     EXPECT_EQ(noteNames, juce::StringArray({"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"}));
 }
 
+TEST(ScaleTable, FindsAKeyByItsNameOrTheFlatOfTheSameKeyInEitherCase)
+{
+    struct Row
+    {
+        const char* name;
+        int pitchClass;
+    };
+    const Row rows[] = {
+        {"C", 0},    {"c#", 1},  {"Db", 1},  {"DB", 1},  {"Eb", 3},  {"E", 4},   {"f#", 6},
+        {"Gb", 6},   {"Ab", 8},  {"Bb", 10}, {"b", 11},  {"H", -1},  {"Cb", -1}, {"E#", -1},
+        {"C##", -1}, {"C ", -1}, {"", -1},   {"b#", -1}, {"Fb", -1}, {"A#", 10},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(pitchClassOfNoteName(row.name), row.pitchClass) << '"' << row.name << '"';
+}
+
 TEST(ScaleTable, ShiftsPitchClassesByTheRootAndYieldsNothingOutsideTheTable)
 {
     const auto aMinor = getScalePitchClasses(2, 9);
@@ -83,8 +101,8 @@ class ScaleFixture : public ::testing::Test
 protected:
     void setOverrides(float root, float scale)
     {
-        options.setParameterValue("forcedScaleRoot", root);
-        options.setParameterValue("forcedScaleIndex", scale);
+        options.setParameterValue(parameter_ids::forcedScaleRoot, root);
+        options.setParameterValue(parameter_ids::forcedScaleIndex, scale);
     }
 
     // Messages already posted (or due at the next timer tick) are delivered.
@@ -115,10 +133,10 @@ TEST_F(ScaleFixture, BothOverridesReplaceTheNoteStatesInEveryOctave)
 TEST_F(ScaleFixture, OneOverrideAloneLeavesTheStoredStates)
 {
     options.setNoteState(61, 3, false, false);
-    options.setParameterValue("forcedScaleRoot", 9);
+    options.setParameterValue(parameter_ids::forcedScaleRoot, 9);
     EXPECT_EQ(options.getNoteState(61), 3);
-    options.setParameterValue("forcedScaleRoot", -1);
-    options.setParameterValue("forcedScaleIndex", 2);
+    options.setParameterValue(parameter_ids::forcedScaleRoot, -1);
+    options.setParameterValue(parameter_ids::forcedScaleIndex, 2);
     EXPECT_EQ(options.getNoteState(61), 3);
 }
 
@@ -281,24 +299,24 @@ TEST_F(ScaleFixture, OverrideChangesPostAMessagePerListenerAndOtherParametersNon
     options.addScaleChangeListener(&first);
     options.addScaleChangeListener(&second);
 
-    options.setParameterValue("pitchShift", 300);
-    options.setParameterValue("a4frequency", 450);
+    options.setParameterValue(parameter_ids::pitchShift, 300);
+    options.setParameterValue(parameter_ids::a4frequency, 450);
     deliverMessages();
     EXPECT_EQ(first.received, 0);
 
-    options.setParameterValue("forcedScaleRoot", 4);
+    options.setParameterValue(parameter_ids::forcedScaleRoot, 4);
     deliverMessages();
     EXPECT_EQ(first.received, 1);
     EXPECT_EQ(second.received, 1);
 
-    options.setParameterValue("forcedScaleIndex", 3);
+    options.setParameterValue(parameter_ids::forcedScaleIndex, 3);
     deliverMessages();
     EXPECT_EQ(first.received, 2);
     EXPECT_EQ(second.received, 2);
     EXPECT_EQ(first.receivedOffMessageThread, 0);
 
     options.removeScaleChangeListener(&first);
-    options.setParameterValue("forcedScaleIndex", 5);
+    options.setParameterValue(parameter_ids::forcedScaleIndex, 5);
     deliverMessages();
     EXPECT_EQ(first.received, 2);
     EXPECT_EQ(second.received, 3);
@@ -318,7 +336,7 @@ TEST(ActiveScaleRecord, InactiveIsOneByteAndActiveSevenLittleEndian)
     EXPECT_EQ(testkit::recordBytes(scale), (Bytes{0, 0, 0, 0, 7, 0, 0, 0, 0x01, 0x10, 0x00, 0x00, 0x00, 0x0B, 0x00}));
 
     ActiveScale read;
-    EXPECT_EQ(testkit::readRecord(read, testkit::recordBytes(scale)), 0);
+    EXPECT_EQ(testkit::readRecord(read, testkit::recordBytes(scale)), BinarySerializable::success);
     EXPECT_TRUE(read.active.load());
     EXPECT_EQ(read.scaleIndex.load(), 16);
     EXPECT_EQ(read.root.load(), 11);
@@ -330,7 +348,7 @@ TEST(ActiveScaleRecord, InactiveBodyKeepsTheOldScaleAndKey)
     scale.scaleIndex = 3;
     scale.root = 7;
     scale.active = true;
-    EXPECT_EQ(processor_tests::readBody(scale, {0}), 0);
+    EXPECT_EQ(processor_tests::readBody(scale, {0}), BinarySerializable::success);
     EXPECT_FALSE(scale.active.load());
     EXPECT_EQ(scale.scaleIndex.load(), 3);
     EXPECT_EQ(scale.root.load(), 7);
@@ -347,15 +365,15 @@ struct TruncationRow
 TEST(ActiveScaleRecord, TruncatedOrOutOfTableBodiesGiveOneAndKeepWhatWasRead)
 {
     const TruncationRow rows[] = {
-        {{}, 1, false, 3, 7},
-        {{1}, 1, true, 3, 7},
-        {{1, 5, 0, 0}, 1, true, 3, 7},
-        {{1, 5, 0, 0, 0}, 1, true, 5, 7},
-        {{1, 5, 0, 0, 0, 2}, 1, true, 5, 7},
-        {{1, 5, 0, 0, 0, 2, 0}, 0, true, 5, 2},
+        {{}, BinarySerializable::truncated, false, 3, 7},
+        {{1}, BinarySerializable::truncated, true, 3, 7},
+        {{1, 5, 0, 0}, BinarySerializable::truncated, true, 3, 7},
+        {{1, 5, 0, 0, 0}, BinarySerializable::truncated, true, 5, 7},
+        {{1, 5, 0, 0, 0, 2}, BinarySerializable::truncated, true, 5, 7},
+        {{1, 5, 0, 0, 0, 2, 0}, BinarySerializable::success, true, 5, 2},
         // A scale or key outside the tables is refused and leaves the scale inactive.
-        {{1, 17, 0, 0, 0, 2, 0}, 1, false, 17, 2},
-        {{1, 5, 0, 0, 0, 0xff, 0xff}, 1, false, 5, -1},
+        {{1, 17, 0, 0, 0, 2, 0}, BinarySerializable::truncated, false, 17, 2},
+        {{1, 5, 0, 0, 0, 0xff, 0xff}, BinarySerializable::truncated, false, 5, -1},
     };
     for (const auto& row : rows)
     {
@@ -373,8 +391,8 @@ TEST(ActiveScaleRecord, TruncatedOrOutOfTableBodiesGiveOneAndKeepWhatWasRead)
 TEST(ActiveScaleRecord, ForeignVersionsAreRefused)
 {
     ActiveScale scale;
-    EXPECT_EQ(testkit::readRecord(scale, processor_tests::envelope({0}, 1)), 3);
-    EXPECT_EQ(testkit::readRecord(scale, processor_tests::envelope({0}, -1)), 2);
+    EXPECT_EQ(testkit::readRecord(scale, processor_tests::envelope({0}, 1)), BinarySerializable::newerVersion);
+    EXPECT_EQ(testkit::readRecord(scale, processor_tests::envelope({0}, -1)), BinarySerializable::olderVersion);
 }
 
 } // namespace

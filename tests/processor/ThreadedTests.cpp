@@ -6,6 +6,7 @@
 #include "GuiState.h"
 #include "MessageLoop.h"
 #include "MessageRecorder.h"
+#include "ParameterIds.h"
 #include "Timing.h"
 #include "TunerOptions.h"
 #include "WaveformDataClient.h"
@@ -18,6 +19,7 @@
 using processor_tests::MessageRecorder;
 using testkit::runMessageLoopFor;
 using testkit::runMessageLoopUntil;
+using varnok_audio::BinarySerializable;
 
 namespace
 {
@@ -49,8 +51,8 @@ TEST(ScaleOverrideThreaded, ChangesFromAnotherThreadArePostedOnTheMessageThreadO
     MessageRecorder recorder, churn;
     options.addScaleChangeListener(&recorder);
 
-    auto* root = options.parameters.getParameter("forcedScaleRoot");
-    auto* scale = options.parameters.getParameter("forcedScaleIndex");
+    auto* root = options.parameters.getParameter(parameter_ids::forcedScaleRoot);
+    auto* scale = options.parameters.getParameter(parameter_ids::forcedScaleIndex);
     bool listed = false;
     runOnAnotherThread(
         [&]
@@ -85,7 +87,7 @@ TEST(OptionsRecordThreaded, ReadingOnAHostThreadNotifiesOnTheMessageThread)
 {
     TunerOptions written(nullptr);
     written.setActiveScale(4, 9);
-    written.setParameterValue("a4frequency", 445);
+    written.setParameterValue(parameter_ids::a4frequency, 445);
     const auto record = testkit::recordBytes(written);
 
     TunerOptions read(nullptr);
@@ -95,7 +97,7 @@ TEST(OptionsRecordThreaded, ReadingOnAHostThreadNotifiesOnTheMessageThread)
     runOnAnotherThread([&] { code = testkit::readRecord(read, record); });
     runMessageLoopFor(80);
 
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, BinarySerializable::success);
     EXPECT_EQ(read.getReferenceFrequency(), 445.0f);
     EXPECT_TRUE(read.activeScale.active.load());
     EXPECT_EQ(recorder.received, 1);
@@ -129,7 +131,7 @@ TEST(WaveformDataThreaded, SavingAndRestoringOnAHostThreadWhileTheAudioThreadRep
         {
             for (int i = 0; i < 50; ++i)
             {
-                failures += testkit::readRecord(*data, record) == 0 ? 0 : 1;
+                failures += testkit::readRecord(*data, record) == BinarySerializable::success ? 0 : 1;
                 failures += testkit::recordBytes(*data).size() >= 12 ? 0 : 1;
             }
         });
@@ -154,7 +156,7 @@ TEST(GuiStateThreaded, RestoringOnAHostThreadSetsValuesUnderTheMessageThread)
     const auto record = testkit::recordBytes(source);
     int code = -1;
     runOnAnotherThread([&] { code = testkit::readRecord(*store, record); }, [&] { tab.getValue(); });
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, BinarySerializable::success);
     EXPECT_EQ(static_cast<int>(tab.getValue()), 2);
 }
 

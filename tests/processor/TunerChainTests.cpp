@@ -2,6 +2,7 @@
 #include "GraphData.h"
 #include "GraphTuner.h"
 #include "GuiMessageServer.h"
+#include "ParameterIds.h"
 #include "PitchReportingTuner.h"
 #include "PropertyRanges.h"
 #include "ScaleTransposingTuner.h"
@@ -22,8 +23,8 @@ namespace
 class FixedTuner : public varnok_audio::Tuner
 {
 public:
-    explicit FixedTuner(std::shared_ptr<varnok_audio::Tuner::Settings> settings)
-        : Tuner(std::move(settings), 48000.0f, testkit::ScriptedPitchDetector::constant(std::nullopt))
+    explicit FixedTuner(std::shared_ptr<varnok_audio::Tuner::Settings> settingsToUse)
+        : Tuner(std::move(settingsToUse), 48000.0f, testkit::ScriptedPitchDetector::constant(std::nullopt))
     {
     }
 
@@ -41,7 +42,7 @@ protected:
     {
         return nextParams;
     }
-    int64_t processSegmentPair(const varnok_audio::BufferView<float>&, const varnok_audio::SpeechSegmentPair&, int,
+    int64_t processSegmentPair(const varnok_audio::BufferView<float>&, const varnok_audio::SpeechSegmentPair&, float,
                                float) override
     {
         return 1;
@@ -200,7 +201,7 @@ TEST(GraphTuner, OutsideGraphicalModeItIsTheDecoratedOfflineTunerAndSendsNothing
 {
     constexpr float rate = 44100.0f;
     auto options = std::make_shared<TunerOptions>(nullptr);
-    options->setParameterValue("retuneSpeed", 0.0f);
+    options->setParameterValue(parameter_ids::retuneSpeed, 0.0f);
     auto graph = std::make_shared<GraphData>(options);
     auto client = std::make_shared<GraphDataClient>(graph);
 
