@@ -388,3 +388,32 @@ TEST(RenderHost, WritesA32BitFloatWavWithTheInputsRateLengthAndChannels)
         EXPECT_GT(testkit::rmsDb(tuned, 0, tuned.size()), -30.0) << c.name << ": the voice came through";
     }
 }
+
+// The plug-in's default input is mono; a stereo file must still be heard whole, as a stereo
+// track is: a voice in the right channel only comes out at half its level, in both channels.
+TEST(RenderHost, AStereoFileIsAveragedNotCutToItsLeftChannel)
+{
+    Scratch scratch;
+    const auto voice = offKeyVoice(57.0, 0.8);
+    const std::vector<float> silence(voice.size(), 0.0f);
+    writeAudio(scratch.path("in.wav"), {silence, voice}, 48000.0);
+    const auto result = runRenderHost({"--in", scratch.path("in.wav").toStdString(), "--out",
+                                       scratch.path("out.wav").toStdString(), "--scale", "Major", "--root", "C"});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(juce::File(scratch.path("out.wav"))));
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(reader->numChannels, 2u);
+    juce::AudioBuffer<float> out(2, static_cast<int>(reader->lengthInSamples));
+    reader->read(&out, 0, out.getNumSamples(), 0, true, true);
+
+    const double inputDb = testkit::rmsDb(voice, 0, voice.size());
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const std::vector<float> samples(out.getReadPointer(channel),
+                                         out.getReadPointer(channel) + out.getNumSamples());
+        EXPECT_NEAR(testkit::rmsDb(samples, 0, samples.size()), inputDb - 6.02, 1.0) << "channel " << channel;
+    }
+}
