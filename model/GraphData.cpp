@@ -214,8 +214,13 @@ int GraphData::deserializeBody(juce::InputStream& input)
     if (count < 0 || count > input.getNumBytesRemaining() / smallestSegmentRecord)
         return truncated;
 
-    // Unvoiced frames cost memory but no bytes of the record; the bound on each segment's claim
-    // keeps the whole graph's in proportion to the record's bytes.
+    // Unvoiced frames cost memory but no bytes of the record. A segment holds at most a second
+    // of them, which keeps the graph in proportion to the record's bytes; the longer rests of
+    // earlier versions are counted over every record and checked against the allowance before
+    // any of their further segments is made.
+    GraphObjectList loaded;
+    loaded.reserve(static_cast<std::size_t>(count));
+    int64_t unheld = 0;
     for (int32_t i = 0; i < count; ++i)
     {
         auto object = std::make_shared<GraphObject>(0, std::nullopt, 0.0f);
@@ -224,7 +229,21 @@ int GraphData::deserializeBody(juce::InputStream& input)
             clear();
             return result;
         }
+        unheld += object->getUnheldFrames();
+        if (unheld > maxUnheldFrames)
+        {
+            clear();
+            return truncated;
+        }
+        loaded.push_back(std::move(object));
+    }
+
+    for (const auto& object : loaded)
+    {
+        const auto rest = object->takeUnheldFrames();
         addObject(object);
+        for (const auto& piece : rest)
+            addObject(piece);
     }
     return success;
 }

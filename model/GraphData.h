@@ -63,6 +63,13 @@ public:
     // Inbound messages handled per tick: five times what the graph tuner reports.
     static constexpr int maxMessagesPerTick = 250;
 
+    // Frames that the long unvoiced records of earlier versions may claim in all beyond the
+    // second each of their segments holds: 30 minutes of rest, as much as an hour-long session
+    // sung half the time holds. A segment of 500 frames takes about 12 KB (4 KB of frames, 8 KB of
+    // parts), so the allowance costs 22 MB, what recording that much rest costs now. A graph
+    // record claiming more is refused like a damaged one.
+    static constexpr int64_t maxUnheldFrames = int64_t{30} * 60 * GraphObject::framesPerSecond;
+
     // Selection changes committed in a row fold into one undo step (see mergeLastActions).
     using SelectionActionType = SelectionAction;
 

@@ -103,6 +103,53 @@ std::vector<PitchFrame> GraphObject::removeFrames(int count, bool fromEnd)
     return removed;
 }
 
+std::vector<std::shared_ptr<GraphObject>> GraphObject::takeUnheldFrames()
+{
+    std::vector<std::shared_ptr<GraphObject>> pieces;
+    if (unheldFrames <= 0)
+        return pieces;
+
+    const auto held = static_cast<std::int64_t>(frames.size());
+    const std::int64_t total = held + unheldFrames;
+    unheldFrames = 0;
+    pieces.reserve(static_cast<std::size_t>((total - held + maxUnvoicedFrames - 1) / maxUnvoicedFrames));
+
+    const float first = formantShift.start.getValue();
+    const float last = formantShift.end.getValue();
+    const bool sloped = first != last;
+    const auto lineAt = [&](std::int64_t frame)
+    {
+        const float t = static_cast<float>(frame) / static_cast<float>(total);
+        return t * last + (1.0f - t) * first;
+    };
+
+    for (std::int64_t from = held; from < total; from += maxUnvoicedFrames)
+    {
+        const std::int64_t length = std::min<std::int64_t>(maxUnvoicedFrames, total - from);
+        auto piece = std::make_shared<GraphObject>(*this);
+        piece->frames = std::vector<PitchFrame>(static_cast<std::size_t>(length));
+        // The read checked that the whole rest ends inside the timeline.
+        piece->startFrame = static_cast<std::int32_t>(startFrame + from);
+        // Each follows a full second of the same rest, which it could never be joined with.
+        piece->closed = true;
+        if (sloped)
+        {
+            piece->formantShift.start.setValue(lineAt(from));
+            piece->formantShift.end.setValue(lineAt(from + length));
+        }
+        // Read, not edited: nothing for the graph to re-render or announce.
+        piece->formantShift.dirty = false;
+        piece->selected.dirty = false;
+        pieces.push_back(std::move(piece));
+    }
+    if (sloped)
+    {
+        formantShift.end.setValue(lineAt(held));
+        formantShift.dirty = false;
+    }
+    return pieces;
+}
+
 bool GraphObject::serializeBody(juce::OutputStream& output)
 {
     if (frames.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
@@ -122,6 +169,7 @@ bool GraphObject::serializeBody(juce::OutputStream& output)
 
 int GraphObject::deserializeBody(juce::InputStream& input)
 {
+    unheldFrames = 0;
     if (! remains(input, 1))
         return truncated;
     closed = input.readBool();
@@ -133,10 +181,10 @@ int GraphObject::deserializeBody(juce::InputStream& input)
     const std::int32_t count = input.readInt();
 
     // Counts are checked before anything is allocated for them: a voiced record's frames must
-    // be in the body, an unvoiced one's count is bounded.
+    // be in the body, an unvoiced one's count is bounded and only its first second is held.
     if (count < 0)
         return truncated;
-    if (voiced ? ! remains(input, count * bytesPerFrame) : count > maxUnvoicedFrames)
+    if (voiced ? ! remains(input, count * bytesPerFrame) : count > maxStoredUnvoicedFrames)
         return truncated;
 
     try
@@ -160,7 +208,11 @@ int GraphObject::deserializeBody(juce::InputStream& input)
         startFrame = start;
 
         if (! voiced)
-            frames.assign(static_cast<std::size_t>(count), PitchFrame{});
+        {
+            const std::int32_t held = std::min(count, maxUnvoicedFrames);
+            frames.assign(static_cast<std::size_t>(held), PitchFrame{});
+            unheldFrames = count - held;
+        }
     }
     catch (const std::bad_alloc&)
     {

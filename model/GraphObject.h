@@ -39,6 +39,11 @@ public:
     // unvoiced record, which takes 72 bytes or more.
     static constexpr std::int32_t maxUnvoicedFrames = framesPerSecond;
 
+    // Earlier versions kept a rest of any length up to a day in one unvoiced record, and such
+    // projects must still open. Reading one holds its first maxUnvoicedFrames frames and only
+    // counts the others (getUnheldFrames), for the graph to put into segments of their own.
+    static constexpr std::int32_t maxStoredUnvoicedFrames = 24 * 60 * 60 * framesPerSecond;
+
     // Voiced when a tuning is given; its values and ranges are copied into this segment's own.
     GraphObject(std::int32_t startFrame, const std::optional<Tuning>& tuning, float formantShift);
 
@@ -64,6 +69,15 @@ public:
     // returns them in their order. A count beyond the frames held takes them all.
     std::vector<PitchFrame> removeFrames(int count, bool fromEnd);
 
+    // Frames of a long rest that the record read claims beyond those held; 0 otherwise, and in
+    // copies.
+    std::int32_t getUnheldFrames() const noexcept { return unheldFrames; }
+
+    // The unvoiced segments that carry the unheld frames on after this one, in order, each at
+    // most maxUnvoicedFrames long; this segment then holds none. A formant-shift line is cut at
+    // the segments' bounds so each frame keeps its value.
+    std::vector<std::shared_ptr<GraphObject>> takeUnheldFrames();
+
     // startFrame + frames.size() - 1, in 64 bits so no frame count can overflow it.
     std::int64_t getLastFrame() const noexcept
     {
@@ -81,4 +95,7 @@ public:
     Tuning tuning;
     varnok_audio::SerializableProperty<bool> selected;
     FormantShiftSlope formantShift;
+
+private:
+    std::int32_t unheldFrames = 0;
 };

@@ -75,7 +75,8 @@ testing::AssertionResult bringToFront(juce::Component& component, int timeoutMil
     const auto window = static_cast<Window>(reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle()));
     component.toFront(true);
     const bool shown = runMessageLoopUntil(
-        [&] {
+        [&]
+        {
             XSync(display, False);
             return isViewable(display, window);
         },
@@ -87,14 +88,15 @@ testing::AssertionResult bringToFront(juce::Component& component, int timeoutMil
     XRaiseWindow(display, topLevel);
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     const bool onTop = runMessageLoopUntil(
-        [&] {
+        [&]
+        {
             XSync(display, False);
             return isTopmost(display, topLevel);
         },
         timeoutMilliseconds);
     if (! onTop)
-        return testing::AssertionFailure() << "the window did not come to the front within " << timeoutMilliseconds
-                                           << " ms";
+        return testing::AssertionFailure()
+               << "the window did not come to the front within " << timeoutMilliseconds << " ms";
     return testing::AssertionSuccess();
 }
 

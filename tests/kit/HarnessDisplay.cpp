@@ -11,9 +11,9 @@ namespace
 Display* connection = nullptr;
 
 // What JUCE's X11 windows look up with only_if_exists set.
-const char* const windowManagerAtoms[] = {"WM_PROTOCOLS",   "WM_DELETE_WINDOW", "WM_TAKE_FOCUS",
-                                          "WM_STATE",       "WM_CHANGE_STATE",  "_NET_WM_PING",
-                                          "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"};
+const char* const windowManagerAtoms[] = {
+    "WM_PROTOCOLS",        "WM_DELETE_WINDOW", "WM_TAKE_FOCUS",       "WM_STATE", "WM_CHANGE_STATE", "_NET_WM_PING",
+    "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",    "_NET_WM_STATE_HIDDEN"};
 } // namespace
 
 bool openHarnessDisplay(const std::string& displayName, std::string& error)

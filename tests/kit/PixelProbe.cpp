@@ -35,8 +35,8 @@ testing::AssertionResult colourNear(juce::Colour actual, juce::Colour expected, 
 testing::AssertionResult pixelNear(const juce::Image& image, int x, int y, juce::Colour expected, int tolerance)
 {
     if (! image.getBounds().contains(x, y))
-        return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") lies outside the "
-                                           << image.getWidth() << "x" << image.getHeight() << " image";
+        return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") lies outside the " << image.getWidth()
+                                           << "x" << image.getHeight() << " image";
     auto result = colourNear(image.getPixelAt(x, y), expected, tolerance);
     if (! result)
         result << " at pixel (" << x << ", " << y << ")";
@@ -74,7 +74,8 @@ int countPixels(const juce::Image& image, juce::Rectangle<int> area, const std::
 
 std::function<bool(juce::Colour)> near(juce::Colour expected, int tolerance)
 {
-    return [expected, tolerance](juce::Colour colour) { return largestChannelDifference(colour, expected) <= tolerance; };
+    return [expected, tolerance](juce::Colour colour)
+    { return largestChannelDifference(colour, expected) <= tolerance; };
 }
 
 } // namespace testkit

@@ -18,6 +18,7 @@ namespace testkit
 namespace
 {
 constexpr int startTimeoutMilliseconds = 20000;
+constexpr int stopTimeoutMilliseconds = 5000;
 
 std::string lastLines(const std::string& path)
 {
@@ -70,8 +71,8 @@ bool XvfbServer::start(std::string& error)
         const auto fd = std::to_string(ready[1]);
         // -displayfd: the server picks a free display and writes its number once it listens, so
         // test programs running in parallel never race for one.
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp", "-screen", "0",
-               "1920x1080x24", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp", "-screen", "0", "1920x1080x24",
+               static_cast<char*>(nullptr));
         std::fprintf(stderr, "cannot run Xvfb: %s\n", std::strerror(errno));
         _exit(127);
     }
@@ -113,7 +114,17 @@ void XvfbServer::stop()
         return;
     kill(pid, SIGTERM);
     int status = 0;
-    waitpid(pid, &status, 0);
+    // A server that ignores the request is not waited for longer than a few seconds.
+    for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 10)
+    {
+        if (waited >= stopTimeoutMilliseconds)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        usleep(10000);
+    }
     pid = -1;
     name.clear();
 }

@@ -275,6 +275,7 @@ TEST_F(GraphDataTest, BadRecordsGiveTheirCodeAndLeaveTheGraphAsTheLayoutSays)
         return record;
     };
     constexpr std::int32_t longest = GraphObject::maxUnvoicedFrames;
+    constexpr auto halfAllowance = static_cast<std::int32_t>(GraphData::maxUnheldFrames / 2);
 
     struct Case
     {
@@ -295,8 +296,12 @@ TEST_F(GraphDataTest, BadRecordsGiveTheirCodeAndLeaveTheGraphAsTheLayoutSays)
         {"negative count", envelope(join({int32Bytes(-1), segment})), BinarySerializable::truncated, false},
         {"second segment missing", envelope(join({int32Bytes(2), segment})), BinarySerializable::truncated, false},
         {"an unvoiced segment after others claiming more than a record may",
-         envelope(join(
-             {int32Bytes(3), claiming(0, longest), claiming(longest, longest), claiming(2 * longest, longest + 1)})),
+         envelope(join({int32Bytes(3), claiming(0, longest), claiming(longest, longest),
+                        claiming(2 * longest, GraphObject::maxStoredUnvoicedFrames + 1)})),
+         BinarySerializable::truncated, false},
+        {"long rests claiming more than the graph allows in all",
+         envelope(join({int32Bytes(2), claiming(0, longest + halfAllowance),
+                        claiming(longest + halfAllowance, longest + halfAllowance + 1)})),
          BinarySerializable::truncated, false},
     };
     for (const auto& c : cases)

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 using graphtest::GraphFixture;
 using graphtest::makeNote;
@@ -35,14 +37,29 @@ Bytes graphRecord(const GraphObjectList& segments)
     return testkit::envelope(body);
 }
 
-// An unvoiced segment's record claiming count frames: its record stores none of them.
-Bytes unvoicedRecordClaiming(std::int32_t start, std::int32_t count)
+// The record of an unvoiced segment, claiming count frames instead of its own: the record
+// stores none of them.
+Bytes recordClaiming(GraphObject& segment, std::int32_t count)
 {
-    Bytes record = testkit::recordBytes(*makeUnvoiced(start, 1));
+    Bytes record = testkit::recordBytes(segment);
     // Count at byte 10 of the record, after the envelope and the two flags.
     const Bytes countBytes = testkit::int32Bytes(count);
     std::copy(countBytes.begin(), countBytes.end(), record.begin() + 10);
     return record;
+}
+
+Bytes unvoicedRecordClaiming(std::int32_t start, std::int32_t count)
+{
+    return recordClaiming(*makeUnvoiced(start, 1), count);
+}
+
+// A graph record of the given segment records, in order.
+Bytes graphOfRecords(const std::vector<Bytes>& records)
+{
+    Bytes body = testkit::int32Bytes(static_cast<std::int32_t>(records.size()));
+    for (const auto& record : records)
+        body.insert(body.end(), record.begin(), record.end());
+    return testkit::envelope(body);
 }
 
 GraphDataMessage detectedFrame(std::int32_t frame, float pitch)
@@ -179,7 +196,7 @@ TEST_F(GraphStateSize, TheLongestUnvoicedSegmentLoadsInWellUnderAMegabyte)
     EXPECT_LT(cost.peakBytes, std::size_t{1} << 20) << describe(cost, longest.size());
 
     const Bytes longer = testkit::envelope(
-        testkit::join({testkit::int32Bytes(1), unvoicedRecordClaiming(0, GraphObject::maxUnvoicedFrames + 1)}));
+        testkit::join({testkit::int32Bytes(1), unvoicedRecordClaiming(0, GraphObject::maxStoredUnvoicedFrames + 1)}));
     const Cost refused = load(longer, 1);
     EXPECT_TRUE(graph->objects.empty());
     EXPECT_LT(refused.peakBytes, blankSegmentBytes() + 1024) << describe(refused, longer.size());
@@ -226,5 +243,162 @@ TEST_F(GraphStateSize, ALongRestIsRecordedInSegmentsThatReadBack)
         loaded.stopTimer();
         ASSERT_EQ(testkit::readRecord(loaded, saved), 0);
         EXPECT_EQ(testkit::recordBytes(loaded), saved);
+    }
+}
+
+// Earlier versions kept a rest of any length in one unvoiced record. Such a project opens with the
+// rest in segments of a second at most, so the tuner's table and the recording after it behave as
+// they do for a rest recorded now.
+TEST_F(GraphStateSize, ALongRestSavedInOneRecordLoadsAsSegmentsOfASecond)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t rest;
+        // Unvoiced frames recorded right after the rest, then one voiced frame.
+        int restRecordedAfter;
+        std::vector<std::string> loaded;
+        std::vector<std::string> recorded;
+    };
+    const std::vector<std::string> tenSeconds = {"0v100",    "100u500",  "600u500",  "1100u500", "1600u500", "2100u500",
+                                                 "2600u500", "3100u500", "3600u500", "4100u500", "4600u500"};
+    const auto with = [](std::vector<std::string> list, std::initializer_list<const char*> more)
+    {
+        list.insert(list.end(), more.begin(), more.end());
+        return list;
+    };
+    const Case cases[] = {
+        {"a 10-second rest, then a note", 5000, 0, tenSeconds, with(tenSeconds, {"5100v1"})},
+        {"a 10-second rest, then more rest", 5000, 10, tenSeconds, with(tenSeconds, {"5100u10", "5110v1"})},
+        {"a rest of a second", 500, 0, {"0v100", "100u500"}, {"0v100", "100u500", "600v1"}},
+        {"a rest of a second and a frame, then more rest",
+         501,
+         10,
+         {"0v100", "100u500", "600u1"},
+         {"0v100", "100u500", "600u11", "611v1"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        graph = std::make_shared<GraphData>(options);
+        graph->stopTimer();
+        auto note = makeNote(0, 100, 60.0f);
+        const Bytes state = graphOfRecords({testkit::recordBytes(*note), unvoicedRecordClaiming(100, c.rest)});
+
+        load(state);
+        EXPECT_EQ(startsOfObjects(), c.loaded);
+
+        // Every frame of the rest reaches the graph tuner as an unvoiced frame, once.
+        std::vector<int> sentPerFrame(static_cast<std::size_t>(100 + c.rest));
+        for (const auto& update : sendAll())
+        {
+            ASSERT_GE(update.frame, 0);
+            ASSERT_LT(update.frame, 100 + c.rest);
+            const bool inRest = update.frame >= 100;
+            ASSERT_TRUE(update.rendered.pitchFrame.has_value()) << "frame " << update.frame;
+            EXPECT_EQ(update.rendered.pitchFrame->pitch, inRest ? 0.0f : 60.0f) << "frame " << update.frame;
+            ++sentPerFrame[static_cast<std::size_t>(update.frame)];
+        }
+        EXPECT_EQ(std::count(sentPerFrame.begin(), sentPerFrame.end(), 1), 100 + c.rest);
+
+        std::int32_t frame = 100 + c.rest;
+        for (int i = 0; i < c.restRecordedAfter; ++i, ++frame)
+            recordFrame(detectedFrame(frame, 0.0f));
+        recordFrame(detectedFrame(frame, 60.0f));
+        EXPECT_EQ(startsOfObjects(), c.recorded);
+    }
+}
+
+TEST_F(GraphStateSize, ASplitRestKeepsItsFlagsAndEachFrameItsFormantShift)
+{
+    auto rest = makeUnvoiced(1000, 1);
+    rest->selected.setValue(true);
+    rest->formantShift.start.setValue(-2.0f);
+    rest->formantShift.end.setValue(2.0f);
+    constexpr int length = 1200;
+    const Bytes state = graphOfRecords({recordClaiming(*rest, length)});
+
+    ASSERT_EQ(testkit::readRecord(*graph, state), 0);
+    EXPECT_EQ(startsOfObjects(), (std::vector<std::string>{"1000u500", "1500u500", "2000u200"}));
+    const bool closed[] = {false, true, true};
+    int offset = 0;
+    for (std::size_t i = 0; i < graph->objects.size(); ++i)
+    {
+        const GraphObject& piece = *graph->objects[i];
+        SCOPED_TRACE("segment at " + std::to_string(piece.startFrame));
+        EXPECT_EQ(piece.closed, closed[i]) << "the first is examined as the record said; the others follow a full one";
+        EXPECT_TRUE(piece.selected.getValue());
+        const auto n = static_cast<int>(piece.frames.size());
+        for (int k = 0; k <= n; ++k)
+            ASSERT_NEAR(piece.formantShift.getValueAt(k, n), rest->formantShift.getValueAt(offset + k, length), 1e-5f)
+                << "frame " << k;
+        offset += n;
+    }
+
+    // Saved again, it is in the form a recording makes, and reads back the same.
+    const Bytes saved = testkit::recordBytes(*graph);
+    GraphData loaded(options);
+    loaded.stopTimer();
+    ASSERT_EQ(testkit::readRecord(loaded, saved), 0);
+    EXPECT_EQ(testkit::recordBytes(loaded), saved);
+}
+
+// The frames that long rests add are bounded over the whole graph, and a state that claims more
+// is refused before they are made, like a damaged one: the graph is left empty.
+TEST_F(GraphStateSize, LongRestsBeyondTheAllowanceAreRefusedWithoutTheirFrames)
+{
+    constexpr auto second = GraphObject::maxUnvoicedFrames;
+    constexpr auto quarter = static_cast<std::int32_t>(GraphData::maxUnheldFrames / 4);
+    struct Case
+    {
+        const char* what;
+        std::vector<std::int32_t> rests;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"four rests at the allowance", {second + quarter, second + quarter, second + quarter, second + quarter}, true},
+        {"four rests a frame over it",
+         {second + quarter, second + quarter, second + quarter, second + quarter + 1},
+         false},
+        {"a rest of a whole day, the longest ever saved", {GraphObject::maxStoredUnvoicedFrames}, false},
+        {"a day in each of 100 records", std::vector<std::int32_t>(100, GraphObject::maxStoredUnvoicedFrames), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        graph->clear();
+        graph->addObject(makeNote(0, 4, 60.0f));
+        std::vector<Bytes> records;
+        std::int64_t frames = 0;
+        std::int32_t start = 100;
+        for (const auto rest : c.rests)
+        {
+            records.push_back(unvoicedRecordClaiming(start, rest));
+            start += rest;
+            frames += rest;
+        }
+        const Bytes state = graphOfRecords(records);
+
+        const Cost cost = load(state, c.loads ? 0 : 1);
+        EXPECT_LT(cost.time, sanityBound);
+        if (c.loads)
+        {
+            std::int64_t held = 0;
+            for (const auto& o : graph->objects)
+            {
+                EXPECT_LE(o->frames.size(), static_cast<std::size_t>(second));
+                held += static_cast<std::int64_t>(o->frames.size());
+            }
+            EXPECT_EQ(held, frames);
+            // About 22 MB of frames and segments, and the rendered frames queued for the tuner's
+            // window of 10 minutes: 35 MB measured.
+            EXPECT_LT(cost.peakBytes, std::size_t{48} << 20) << describe(cost, state.size());
+        }
+        else
+        {
+            EXPECT_TRUE(graph->objects.empty());
+            // What the records hold themselves: a second of frames each at most.
+            EXPECT_LT(cost.peakBytes, std::size_t{2} << 20) << describe(cost, state.size());
+        }
     }
 }
