@@ -1,7 +1,9 @@
 # Applied to everything, JUCE and GoogleTest included, so instrumented and plain code never mix.
+# GCC leaves float-to-int overflow out of "undefined"; host automation can reach such casts.
 if(VARNOK_SANITIZE STREQUAL "asan")
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    add_link_options(-fsanitize=address,undefined)
+    add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined,float-cast-overflow)
+    add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 elseif(VARNOK_SANITIZE STREQUAL "tsan")
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)

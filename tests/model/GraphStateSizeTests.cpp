@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -370,10 +371,13 @@ TEST_F(GraphStateSize, LongRestsBeyondTheAllowanceAreRefusedWithoutTheirFrames)
         graph->addObject(makeNote(0, 4, 60.0f));
         std::vector<Bytes> records;
         std::int64_t frames = 0;
-        std::int32_t start = 100;
+        std::int64_t start = 100;
         for (const auto rest : c.rests)
         {
-            records.push_back(unvoicedRecordClaiming(start, rest));
+            // Starts past the int32 end are held where the record still fits; the allowance
+            // refuses the load before such a record is reached.
+            const auto fitting = std::min<std::int64_t>(start, std::numeric_limits<std::int32_t>::max() - rest);
+            records.push_back(unvoicedRecordClaiming(static_cast<std::int32_t>(fitting), rest));
             start += rest;
             frames += rest;
         }
