@@ -5,6 +5,7 @@
 #include "FakeDetectorSettings.h"
 #include "FakeSettings.h"
 #include "FinePitchMeasure.h"
+#include "LinedUpRun.h"
 #include "LivePitchDetector.h"
 #include "LiveTuner.h"
 #include "OfflinePitchDetector.h"
@@ -48,20 +49,7 @@ struct Chain
         tuner->initialize();
     }
 
-    // The output lined up with the input.
-    std::vector<float> run(const std::vector<float>& input)
-    {
-        const auto latency = static_cast<std::size_t>(tuner->getLatency());
-        std::vector<float> output;
-        output.reserve(input.size());
-        for (std::size_t i = 0; i < input.size() + latency; ++i)
-        {
-            const float y = tuner->process(i < input.size() ? input[i] : 0.0f, std::nullopt);
-            if (i >= latency)
-                output.push_back(y);
-        }
-        return output;
-    }
+    std::vector<float> run(const std::vector<float>& input) { return testkit::runLinedUp(*tuner, input); }
 
     std::shared_ptr<testkit::FakeTunerSettings> settings = std::make_shared<testkit::FakeTunerSettings>();
     std::shared_ptr<testkit::FakeDetectorSettings> detectorSettings = std::make_shared<testkit::FakeDetectorSettings>();

@@ -1,5 +1,6 @@
 #include "MessageLoop.h"
 #include "MouseEvents.h"
+#include "Screenshots.h"
 #include "SharedResources.h"
 #include "StateLoadAlert.h"
 
@@ -94,14 +95,7 @@ TEST(AlertModalComponent, SnapshotShowsRedIconTextAndCloseButtonInPlace)
     ASSERT_EQ(image.getWidth(), 390);
     ASSERT_EQ(image.getHeight(), alert->getHeight());
 
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile("state-load-alert.png");
-    file.deleteFile();
-    {
-        juce::FileOutputStream out(file);
-        ASSERT_TRUE(out.openedOk());
-        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
-    }
-    EXPECT_GT(file.getSize(), 0);
+    EXPECT_GT(testkit::saveScreenshot(image).getSize(), 0);
 
     const juce::uint32 background = 0xff23363e;
     EXPECT_EQ(image.getPixelAt(5, 5).getARGB(), background);
