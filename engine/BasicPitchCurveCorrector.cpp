@@ -125,6 +125,44 @@ void BasicPitchCurveCorrector::setTargetNote(float note)
     pimpl->transitionLeft = steps > 1 ? steps : 1;
 }
 
+float BasicPitchCurveCorrector::step(float inputNote, float targetNote)
+{
+    // The three operations written out for one sample, with the notes in registers.
+    Pimpl& p = *pimpl;
+    if (p.inputNote && p.outputNote)
+        *p.outputNote += inputNote - *p.inputNote;
+    p.inputNote = inputNote;
+
+    if (! p.targetNote || *p.targetNote != targetNote)
+    {
+        p.targetNote = targetNote;
+        const int steps = secondsToSamples(p.transitionTime(), p.sampleRate);
+        p.transitionLeft = steps > 1 ? steps : 1;
+    }
+
+    float output = p.outputNote ? *p.outputNote : inputNote;
+    if (p.transitionLeft > 0)
+    {
+        if (p.transitionLeft == 1)
+            output = targetNote;
+        else
+            output -= (output - targetNote) / static_cast<float>(p.transitionLeft);
+        --p.transitionLeft;
+    }
+    else
+    {
+        const int k = secondsToSamples(p.retuneSpeed(), p.sampleRate);
+        if (k > 0)
+            output -= (output - targetNote) / static_cast<float>(k);
+        else
+            output = targetNote;
+    }
+    p.outputNote = output;
+
+    const float c = p.correctionAmount();
+    return c * output + (1.0f - c) * inputNote;
+}
+
 void BasicPitchCurveCorrector::reset()
 {
     // transitionLeft stays: the next target is new after a reset, and sets it afresh.

@@ -9,7 +9,7 @@
 namespace varnok_audio
 {
 
-class BasicPitchCurveCorrector : public PitchCurveCorrector
+class BasicPitchCurveCorrector final : public PitchCurveCorrector
 {
 public:
     class Settings
@@ -35,6 +35,10 @@ public:
     void setOutputNote(float note) override;
     void setTargetNote(float note) override;
     void reset() override;
+
+    // setInputNote, setTargetNote and process(1) in one call, as a tuner drives the curve on
+    // every sample: one call instead of three through the interface.
+    float step(float inputNote, float targetNote);
 
 private:
     struct Pimpl;

@@ -5,6 +5,10 @@
 namespace varnok_audio
 {
 
+BuiltinPitchDetector::BuiltinPitchDetector(std::unique_ptr<Pimpl> state) noexcept : core(std::move(state)) {}
+
+BuiltinPitchDetector::~BuiltinPitchDetector() = default;
+
 std::optional<int> BuiltinPitchDetector::period(float sample)
 {
     return getPimpl().period(sample);

@@ -7,6 +7,7 @@
 #include "PitchDetector.h"
 #include "ReferencePitch.h"
 
+#include <memory>
 #include <optional>
 
 namespace varnok_audio
@@ -38,8 +39,21 @@ public:
     int getMinDetectablePeriod() const override;
     int getMaxDetectablePeriod() const override;
 
-    virtual Pimpl& getPimpl() = 0;
-    virtual const Pimpl& getPimpl() const = 0;
+    ~BuiltinPitchDetector() override;
+
+    BuiltinPitchDetector(const BuiltinPitchDetector&) = delete;
+    BuiltinPitchDetector& operator=(const BuiltinPitchDetector&) = delete;
+
+    Pimpl& getPimpl() noexcept { return *core; }
+    const Pimpl& getPimpl() const noexcept { return *core; }
+
+protected:
+    // The concrete detectors hand over their own state: reached on every sample, it is held
+    // here rather than asked of the subclass each time.
+    explicit BuiltinPitchDetector(std::unique_ptr<Pimpl> state) noexcept;
+
+private:
+    std::unique_ptr<Pimpl> core;
 };
 
 } // namespace varnok_audio

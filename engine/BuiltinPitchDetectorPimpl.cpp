@@ -44,6 +44,16 @@ int32_t wrapSub(int32_t a, int32_t b) noexcept
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
+// Eight lanes of the sums and samples, for the loops over lags that the compiler does not
+// vectorise by itself. Lanes are loaded and stored through memcpy, as the rings give no
+// alignment, and vector values never cross a function boundary, so the clones of a function agree
+// on how they pass them. Wrapping lanes hold the sums; conversions between them and int lanes keep
+// the bits.
+using FloatLanes = float __attribute__((vector_size(32)));
+using IntLanes = int32_t __attribute__((vector_size(32)));
+using WrappingLanes = uint32_t __attribute__((vector_size(32)));
+constexpr int laneCount = 8;
+
 // trunc(energy / p) < threshold, for p > 0 and a whole-number threshold; without a division
 // when the energy is not negative, which it never is unless a sum has wrapped.
 bool belowSilence(int32_t energy, int p, float threshold) noexcept
@@ -83,38 +93,70 @@ int32_t differenceKey(int32_t energy, int32_t correlation, float periodicityThre
     return key ^ ((key ^ INT32_MAX) & rejected);
 }
 
-// The differenceKey of count lags into keys, and the least of them. Written so that it
-// vectorises: every tracking step scans the whole window.
+// The least differenceKey of count lags and the first lag that has it, in one pass: every
+// tracking step scans the whole window. Eight lags at a time, each lane keeping its own least key
+// and the first of its lags to have it; the lanes then agree on the first lag overall.
 struct DipSearch
 {
     int32_t least;
+    int first;
     bool anyNegativeEnergy;
 };
 
-VARNOK_VECTOR_CLONES DipSearch searchDip(int32_t* __restrict keys, const int32_t* __restrict energy,
-                                         const int32_t* __restrict correlation, int count,
-                                         float periodicityThreshold) noexcept
+VARNOK_VECTOR_CLONES DipSearch searchDip(const int32_t* __restrict energy, const int32_t* __restrict correlation,
+                                         int count, float periodicityThreshold) noexcept
 {
+    int i = 0;
     int32_t least = INT32_MAX;
+    int32_t first = count;
     int32_t signs = 0;
-    for (int i = 0; i < count; ++i)
+    if (count >= laneCount)
     {
-        keys[i] = differenceKey(energy[i], correlation[i], periodicityThreshold);
-        least = keys[i] < least ? keys[i] : least;
+        IntLanes leastKeys = INT32_MAX - IntLanes{};
+        IntLanes firstLags = IntLanes{};
+        IntLanes lags = IntLanes{0, 1, 2, 3, 4, 5, 6, 7};
+        IntLanes energySigns = IntLanes{};
+        for (; i + laneCount <= count; i += laneCount, lags += laneCount)
+        {
+            // differenceKey, lane by lane.
+            IntLanes e;
+            WrappingLanes h;
+            std::memcpy(&e, energy + i, sizeof e);
+            std::memcpy(&h, correlation + i, sizeof h);
+            const IntLanes difference =
+                __builtin_convertvector(__builtin_convertvector(e, WrappingLanes) - h - h, IntLanes);
+            const FloatLanes d = __builtin_convertvector(difference, FloatLanes);
+            IntLanes bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            const IntLanes key = bits ^ ((bits >> 31) & INT32_MAX);
+            const IntLanes rejected = d > periodicityThreshold * __builtin_convertvector(e, FloatLanes);
+            const IntLanes accepted = key ^ ((key ^ INT32_MAX) & rejected);
+            const IntLanes lower = accepted < leastKeys;
+            leastKeys = lower ? accepted : leastKeys;
+            firstLags = lower ? lags : firstLags;
+            energySigns |= e;
+        }
+        for (int lane = 0; lane < laneCount; ++lane)
+        {
+            signs |= energySigns[lane];
+            if (leastKeys[lane] < least || (leastKeys[lane] == least && firstLags[lane] < first))
+            {
+                least = leastKeys[lane];
+                first = firstLags[lane];
+            }
+        }
+    }
+    for (; i < count; ++i)
+    {
+        const int32_t key = differenceKey(energy[i], correlation[i], periodicityThreshold);
+        if (key < least)
+        {
+            least = key;
+            first = i;
+        }
         signs |= energy[i];
     }
-    return {least, signs < 0};
-}
-// The first i with keys[i] == key, which must exist; a search with no early exit vectorises.
-VARNOK_VECTOR_CLONES int firstIndexOf(const int32_t* keys, int count, int32_t key) noexcept
-{
-    int32_t first = count;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const int32_t candidate = keys[i] == key ? i : count;
-        first = candidate < first ? candidate : first;
-    }
-    return first;
+    return {least, first, signs < 0};
 }
 
 // The coarse search's differences D of count lags, and a mark on each strict local minimum
@@ -228,10 +270,11 @@ std::optional<int> BuiltinPitchDetector::Pimpl::period(float sample) noexcept
 
     if (tracking && ! startedTracking)
     {
-        updateWindowSums();
+        deferWindowUpdate();
         if (trackingCounter == trackingInterval)
         {
             trackingCounter = 0;
+            applyWindowUpdates();
             lastPeriod = trackPeriod();
             if (! lastPeriod)
                 tracking = false;
@@ -263,6 +306,75 @@ VARNOK_VECTOR_CLONES void updateRunningSums(int32_t* __restrict energy, int32_t*
                                                          static_cast<int32_t>((leaving[i] * middle[i]) * scale)));
     }
 }
+
+// updateRunningSums for several samples in one pass over the lags, each stretch of lags loaded
+// and stored once for all of them: the window's sums wait for the tracking step that reads them.
+// The sums wrap, so the order of the terms does not matter; each term is rounded as there.
+using SampleTerms = BuiltinPitchDetector::Pimpl::SampleTerms;
+
+// The terms of every sample for lags i to i + width * laneCount - 1.
+template <int width>
+__attribute__((always_inline)) inline void addLanes(int32_t* __restrict energy, int32_t* __restrict correlation,
+                                                    const SampleTerms* samples, int sampleCount, int lo, int i,
+                                                    float scale) noexcept
+{
+    WrappingLanes e[static_cast<std::size_t>(width)];
+    WrappingLanes h[static_cast<std::size_t>(width)];
+#pragma GCC unroll 4
+    for (int w = 0; w < width; ++w)
+    {
+        std::memcpy(&e[w], energy + i + w * laneCount, sizeof e[w]);
+        std::memcpy(&h[w], correlation + i + w * laneCount, sizeof h[w]);
+    }
+    for (int s = 0; s < sampleCount; ++s)
+    {
+        const float x0 = samples[s].x[0];
+        const auto entering = static_cast<uint32_t>(samples[s].squares[0]);
+        const float* middle = samples[s].x + lo + i;
+        const float* leaving = samples[s].evenAges + lo + i;
+        const int32_t* leavingSquares = samples[s].squares + lo + i;
+#pragma GCC unroll 4
+        for (int w = 0; w < width; ++w)
+        {
+            FloatLanes m;
+            FloatLanes l;
+            WrappingLanes q;
+            std::memcpy(&m, middle + w * laneCount, sizeof m);
+            std::memcpy(&l, leaving + w * laneCount, sizeof l);
+            std::memcpy(&q, leavingSquares + w * laneCount, sizeof q);
+            e[w] += entering - q;
+            h[w] += __builtin_convertvector(__builtin_convertvector((x0 * m) * scale, IntLanes), WrappingLanes) -
+                    __builtin_convertvector(__builtin_convertvector((l * m) * scale, IntLanes), WrappingLanes);
+        }
+    }
+#pragma GCC unroll 4
+    for (int w = 0; w < width; ++w)
+    {
+        std::memcpy(energy + i + w * laneCount, &e[w], sizeof e[w]);
+        std::memcpy(correlation + i + w * laneCount, &h[w], sizeof h[w]);
+    }
+}
+
+VARNOK_VECTOR_CLONES void updateDeferredSums(int32_t* __restrict energy, int32_t* __restrict correlation,
+                                             const SampleTerms* samples, int sampleCount, int lo, int count,
+                                             float scale) noexcept
+{
+    int i = 0;
+    for (; i + 4 * laneCount <= count; i += 4 * laneCount)
+        addLanes<4>(energy, correlation, samples, sampleCount, lo, i, scale);
+    for (; i + laneCount <= count; i += laneCount)
+        addLanes<1>(energy, correlation, samples, sampleCount, lo, i, scale);
+    for (; i < count; ++i)
+        for (int s = 0; s < sampleCount; ++s)
+        {
+            const float* x = samples[s].x;
+            const float middle = x[lo + i];
+            energy[i] = wrapAdd(energy[i], wrapSub(samples[s].squares[0], samples[s].squares[lo + i]));
+            correlation[i] =
+                wrapAdd(correlation[i], wrapSub(static_cast<int32_t>((x[0] * middle) * scale),
+                                                static_cast<int32_t>((samples[s].evenAges[lo + i] * middle) * scale)));
+        }
+}
 } // namespace
 
 void BuiltinPitchDetector::Pimpl::updateDecimatedSums() noexcept
@@ -271,13 +383,23 @@ void BuiltinPitchDetector::Pimpl::updateDecimatedSums() noexcept
                       decimated.evenSquares(), lowestDecimatedLag, decimatedLagCount, static_cast<float>(fixedScale));
 }
 
-void BuiltinPitchDetector::Pimpl::updateWindowSums() noexcept
+void BuiltinPitchDetector::Pimpl::deferWindowUpdate() noexcept
 {
+    // Never more than a tracking interval waits, and the history keeps far more samples than
+    // that beyond the oldest age a window reads: what each pointer shows stays as it was.
+    assert(deferredUpdates < trackingInterval);
+    deferredTerms[static_cast<std::size_t>(deferredUpdates++)] =
+        SampleTerms{input.samples(), input.evenSamples(), input.evenSquares()};
+}
+
+void BuiltinPitchDetector::Pimpl::applyWindowUpdates() noexcept
+{
+    const int waiting = deferredUpdates;
+    deferredUpdates = 0;
     const auto [lo, hi] = pitchTrackingBounds();
-    if (hi < lo)
+    if (hi < lo || waiting == 0)
         return;
-    updateRunningSums(&E(lo), &H(lo), input.samples(), input.evenSamples(), input.evenSquares(), lo, hi - lo + 1,
-                      static_cast<float>(fixedScale));
+    updateDeferredSums(&E(lo), &H(lo), deferredTerms.data(), waiting, lo, hi - lo + 1, static_cast<float>(fixedScale));
 }
 
 std::optional<int> BuiltinPitchDetector::Pimpl::estimatePeriod() noexcept
@@ -367,6 +489,8 @@ BuiltinPitchDetector::Pimpl::Analysis BuiltinPitchDetector::Pimpl::analyse(int p
 
 void BuiltinPitchDetector::Pimpl::startTracking(int estimate) noexcept
 {
+    // The window's sums are computed afresh.
+    deferredUpdates = 0;
     trackingCenter = estimate;
     const auto [lo, hi] = pitchTrackingBounds();
     const int n = analyseRange(analyses, lo, hi);
@@ -394,14 +518,13 @@ std::optional<int> BuiltinPitchDetector::Pimpl::deepestDip(int lo, int hi) const
     // A lag that fails a threshold never becomes the best, so the scan finds the first lag of
     // least D among those that pass both.
     int bestLag = -1;
-    std::array<int32_t, maxWindowSize> keys;
-    const DipSearch search = searchDip(keys.data(), energy, correlation, count, periodicityThreshold);
+    const DipSearch search = searchDip(energy, correlation, count, periodicityThreshold);
     if (! search.anyNegativeEnergy && ! (silenceThreshold > 0.0f))
     {
         // No energy can fall below the silence threshold.
         if (search.least == INT32_MAX)
             return std::nullopt;
-        bestLag = lo + firstIndexOf(keys.data(), count, search.least);
+        bestLag = lo + search.first;
     }
     else
     {
@@ -488,6 +611,7 @@ void BuiltinPitchDetector::Pimpl::reset() noexcept
     decimated.clear();
     tracking = false;
     lastPeriod.reset();
+    deferredUpdates = 0;
     energyDown.fill(0);
     correlationDown.fill(0);
     std::fill(energyWindow.begin(), energyWindow.end(), 0);

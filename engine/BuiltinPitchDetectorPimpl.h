@@ -152,14 +152,30 @@ public:
     std::array<int, decimatedLagCount> differences{};
     std::vector<PitchCandidate> candidates;
 
+    // Where a sample's terms of the running sums are read: x(k), x(2k) and fx(x(2k)^2) as they
+    // stood at that sample.
+    struct SampleTerms
+    {
+        const float* x;
+        const float* evenAges;
+        const int32_t* squares;
+    };
+
 private:
+    // The samples whose terms the window's sums still wait for, oldest first.
+    std::array<SampleTerms, trackingInterval> deferredTerms{};
+    int deferredUpdates = 0;
+
     int& difference(int p) noexcept { return differences[static_cast<std::size_t>(p - lowestDecimatedLag)]; }
     std::size_t windowIndex(int p) const noexcept
     {
         return static_cast<std::size_t>(p - trackingCenter + trackingHalfWidth);
     }
     void updateDecimatedSums() noexcept;
-    void updateWindowSums() noexcept;
+    // The window's running sums are read only by the tracking step: each sample's update waits
+    // for it, and one pass over the lags takes all that have waited.
+    void deferWindowUpdate() noexcept;
+    void applyWindowUpdates() noexcept;
     // Period in samples of a note against the current reference frequency.
     int periodOfNote(float note) const noexcept;
 };

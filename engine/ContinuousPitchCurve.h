@@ -1,6 +1,7 @@
 #pragma once
 // Drives a corrector one sample at a time, restarting it at the start of each voiced stretch.
 
+#include "BasicPitchCurveCorrector.h"
 #include "PitchCurveCorrector.h"
 
 #include <memory>
@@ -15,12 +16,37 @@ class ContinuousPitchCurve
 public:
     explicit ContinuousPitchCurve(std::shared_ptr<PitchCurveCorrector> corrector);
 
-    void updateInput(float inputNote, float targetNote) noexcept;
-    void markUnvoiced() noexcept;
-    std::optional<float> process();
+    void updateInput(float inputNote, float targetNote) noexcept { current = std::make_pair(inputNote, targetNote); }
+    void markUnvoiced() noexcept
+    {
+        current.reset();
+        needsReset = true;
+    }
+    // Inline: asked on every sample.
+    std::optional<float> process()
+    {
+        if (! current)
+            return std::nullopt;
+
+        // The reset waits for the first voiced sample, so a stretch always starts at the sung pitch
+        // however long the gap before it was.
+        if (needsReset)
+        {
+            corrector->reset();
+            needsReset = false;
+        }
+        if (basic != nullptr)
+            return basic->step(current->first, current->second);
+        corrector->setInputNote(current->first);
+        corrector->setTargetNote(current->second);
+        return corrector->process(1);
+    }
 
 private:
     std::shared_ptr<PitchCurveCorrector> corrector;
+    // The same corrector when it is the basic one, which the plug-in's tuners use: its steps are
+    // then called directly.
+    BasicPitchCurveCorrector* basic;
     std::optional<std::pair<float, float>> current;
     bool needsReset = true;
 };

@@ -9,22 +9,11 @@
 namespace varnok_audio
 {
 
-class LivePitchDetectorPimpl;
-
-class LivePitchDetector : public BuiltinPitchDetector
+class LivePitchDetector final : public BuiltinPitchDetector
 {
 public:
     LivePitchDetector(std::shared_ptr<BuiltinPitchDetector::Settings> settings, float sampleRate);
     ~LivePitchDetector() override;
-
-    LivePitchDetector(const LivePitchDetector&) = delete;
-    LivePitchDetector& operator=(const LivePitchDetector&) = delete;
-
-    Pimpl& getPimpl() override;
-    const Pimpl& getPimpl() const override;
-
-private:
-    std::unique_ptr<LivePitchDetectorPimpl> pimpl;
 };
 
 } // namespace varnok_audio

@@ -12,13 +12,13 @@ LiveSegmentSource::LiveSegmentSource(std::shared_ptr<AutoTuner::Settings> settin
     segments.reserve(2);
 }
 
-std::optional<SpeechSegmentPair> LiveSegmentSource::process(std::optional<int> period, std::optional<float> refined)
+std::optional<SpeechSegmentPair> LiveSegmentSource::cut(std::optional<int> period, std::optional<float> refined)
 {
     for (auto& segment : segments)
         segment.incrementAge(1);
 
     const bool voiced = period.has_value();
-    const int length = std::clamp(voiced ? *period : unvoicedSegmentLength, 1, maxSegmentLength);
+    const int length = lengthOf(period);
     const auto p = static_cast<unsigned long>(length);
 
     // A segment cut shorter than the period holds no whole period to know the fraction of.

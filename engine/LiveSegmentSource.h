@@ -6,6 +6,7 @@
 #include "BufferView.h"
 #include "SpeechSegmentPair.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -23,7 +24,16 @@ public:
 
     // Once per input sample, with the period the detector reported for it and, when the detector
     // gives one, its fraction.
-    std::optional<SpeechSegmentPair> process(std::optional<int> period, std::optional<float> refined = std::nullopt);
+    std::optional<SpeechSegmentPair> process(std::optional<int> period, std::optional<float> refined = std::nullopt)
+    {
+        // Between cuts one segment is stored and only ages: done here, inline, on most samples.
+        if (segments.size() == 1 && segments.front().getLastSampleAge() + 1 < lengthOf(period))
+        {
+            segments.front().incrementAge(1);
+            return std::nullopt;
+        }
+        return cut(period, refined);
+    }
 
     // Drops the stored segments.
     void reset() noexcept;
@@ -33,6 +43,13 @@ public:
     int getMaxSegmentLength() const noexcept { return maxSegmentLength; }
 
 private:
+    int lengthOf(std::optional<int> period) const noexcept
+    {
+        return std::clamp(period ? *period : unvoicedSegmentLength, 1, maxSegmentLength);
+    }
+    // process on a sample that cuts a segment, or with no segment stored.
+    std::optional<SpeechSegmentPair> cut(std::optional<int> period, std::optional<float> refined);
+
     std::shared_ptr<AutoTuner::Settings> settings;
     BufferView<float> input;
     int maxSegmentLength;

@@ -15,6 +15,17 @@ int64_t roundedLength(int length, float stretch) noexcept
     return roundedToInteger<int64_t>(static_cast<float>(length) * stretch);
 }
 
+// roundedLength for a stretch that boundedStretch has kept within a ring: a length from 0 to 2^23
+// rounds as roundedLength does with one addition, and this one is asked on every sample.
+int64_t boundedLength(int length, float stretch) noexcept
+{
+    const float exact = static_cast<float>(length) * stretch;
+    if (! (exact >= 0.0f && exact < 8388608.0f))
+        return roundedLength(length, stretch);
+    // The largest float below one half, as in roundedHalfAway.
+    return static_cast<int32_t>(exact + 0.49999997f);
+}
+
 // Largest stretch at or below the wanted one whose grain halves fit in maxHalf output samples:
 // a grain is written with its centre up to one half ahead, so both halves must fit in the ring.
 float boundedStretch(const SpeechSegmentPair& pair, float stretch, int64_t maxHalf) noexcept
@@ -57,7 +68,7 @@ int64_t LiveSynthesizer::processSegmentPair(const BufferView<float>& output, con
     // A NaN period counts as the shortest.
     const double period =
         outputPeriod >= 1.0f ? std::min(static_cast<double>(outputPeriod), static_cast<double>(maxHalf)) : 1.0;
-    const int64_t c = roundedLength(pair.getLeft().getLength(), stretch);
+    const int64_t c = boundedLength(pair.getLeft().getLength(), stretch);
 
     if (! grainCentre)
         grainCentre = static_cast<double>(dryAge - pair.getLastSampleAge() - 1);
@@ -111,9 +122,10 @@ int64_t LiveSynthesizer::processNoSegmentPair(const BufferView<float>& output)
 int64_t LiveSynthesizer::process(const BufferView<float>& output)
 {
     float& out = output[0];
-    if (! active && fades.empty())
+    if (fades.empty())
     {
-        out += dry(dryAge);
+        if (! active)
+            out += dry(dryAge);
     }
     else
     {

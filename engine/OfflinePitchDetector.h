@@ -10,9 +10,7 @@
 namespace varnok_audio
 {
 
-class OfflinePitchDetectorPimpl;
-
-class OfflinePitchDetector : public BuiltinPitchDetector
+class OfflinePitchDetector final : public BuiltinPitchDetector
 {
 public:
     class Settings : public BuiltinPitchDetector::Settings
@@ -24,15 +22,6 @@ public:
 
     OfflinePitchDetector(std::shared_ptr<OfflinePitchDetector::Settings> settings, float sampleRate);
     ~OfflinePitchDetector() override;
-
-    OfflinePitchDetector(const OfflinePitchDetector&) = delete;
-    OfflinePitchDetector& operator=(const OfflinePitchDetector&) = delete;
-
-    Pimpl& getPimpl() override;
-    const Pimpl& getPimpl() const override;
-
-private:
-    std::unique_ptr<OfflinePitchDetectorPimpl> pimpl;
 };
 
 } // namespace varnok_audio

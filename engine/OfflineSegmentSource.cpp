@@ -14,47 +14,23 @@ OfflineSegmentSource::OfflineSegmentSource(BufferView<float> history, int longes
 {
 }
 
-std::optional<SpeechSegmentPair> OfflineSegmentSource::process(std::optional<int> period, std::optional<float> refined)
+std::optional<SpeechSegmentPair> OfflineSegmentSource::cut()
 {
     const uint64_t mask = periodRingSize - 1;
     const uint64_t n = sampleCount;
-
-    // A period outside the detector's range would mark slots outside the stretch the cut reads.
-    if (period && *period > 0 && *period <= maxPeriod)
-    {
-        const auto p = static_cast<uint64_t>(*period);
-        periodRing[(n - 1) & mask] = *period;
-        periodRing[(n - p) & mask] = *period;
-        periodRing[(n - 2 * p) & mask] = *period;
-        const float exact = refined ? *refined : 0.0f;
-        refinedRing[(n - 1) & mask] = exact;
-        refinedRing[(n - p) & mask] = exact;
-        refinedRing[(n - 2 * p) & mask] = exact;
-    }
-
-    if (stored)
-        stored->incrementAge(1);
-
     std::optional<SpeechSegmentPair> result;
-    if (countdown == 0)
-    {
-        const int m = periodRing[(n - static_cast<uint64_t>(delay)) & mask];
-        // Never longer than the delay, so the newest sample of a cut is always in the past.
-        const int length = static_cast<int>(std::min<int64_t>(m != 0 ? m : unvoicedSegmentLength, delay));
-        const auto first = static_cast<unsigned long>(delay - 1);
-        const auto last = static_cast<unsigned long>(delay - length);
-        SpeechSegment segment(input, first, last, m != 0);
-        if (m != 0 && length == m)
-            segment.setPeriod(refinedRing[(n - static_cast<uint64_t>(delay)) & mask]);
-        if (stored)
-            result.emplace(*stored, segment);
-        stored = std::move(segment);
-        countdown = length;
-    }
-    --countdown;
-
-    periodRing[n & mask] = 0;
-    ++sampleCount;
+    const int m = periodRing[(n - static_cast<uint64_t>(delay)) & mask];
+    // Never longer than the delay, so the newest sample of a cut is always in the past.
+    const int length = static_cast<int>(std::min<int64_t>(m != 0 ? m : unvoicedSegmentLength, delay));
+    const auto first = static_cast<unsigned long>(delay - 1);
+    const auto last = static_cast<unsigned long>(delay - length);
+    SpeechSegment segment(input, first, last, m != 0);
+    if (m != 0 && length == m)
+        segment.setPeriod(refinedRing[(n - static_cast<uint64_t>(delay)) & mask]);
+    if (stored)
+        result.emplace(*stored, segment);
+    stored = std::move(segment);
+    countdown = length;
     return result;
 }
 

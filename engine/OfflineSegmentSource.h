@@ -23,8 +23,24 @@ public:
     int64_t getLatency() const noexcept { return delay; }
 
     // Once per input sample: records the detected period (and its fraction, when the detector
-    // gives one) and returns a pair whenever a new segment completes one.
-    std::optional<SpeechSegmentPair> process(std::optional<int> period, std::optional<float> refined = std::nullopt);
+    // gives one) and returns a pair whenever a new segment completes one. Inline: a segment is
+    // cut once a period, and the samples between only record and age.
+    std::optional<SpeechSegmentPair> process(std::optional<int> period, std::optional<float> refined = std::nullopt)
+    {
+        record(period, refined);
+        if (stored)
+            stored->incrementAge(1);
+        if (countdown != 0)
+        {
+            --countdown;
+            endSample();
+            return std::nullopt;
+        }
+        std::optional<SpeechSegmentPair> result = cut();
+        --countdown;
+        endSample();
+        return result;
+    }
 
     void reset();
 
@@ -32,6 +48,30 @@ public:
     static constexpr int unvoicedSegmentLength = 100;
 
 private:
+    void record(std::optional<int> period, std::optional<float> refined) noexcept
+    {
+        // A period outside the detector's range would mark slots outside the stretch the cut reads.
+        if (! period || *period <= 0 || *period > maxPeriod)
+            return;
+        const uint64_t mask = periodRingSize - 1;
+        const uint64_t n = sampleCount;
+        const auto p = static_cast<uint64_t>(*period);
+        periodRing[(n - 1) & mask] = *period;
+        periodRing[(n - p) & mask] = *period;
+        periodRing[(n - 2 * p) & mask] = *period;
+        const float exact = refined ? *refined : 0.0f;
+        refinedRing[(n - 1) & mask] = exact;
+        refinedRing[(n - p) & mask] = exact;
+        refinedRing[(n - 2 * p) & mask] = exact;
+    }
+    void endSample() noexcept
+    {
+        periodRing[sampleCount & (periodRingSize - 1)] = 0;
+        ++sampleCount;
+    }
+    // Cuts the segment that starts at this sample and pairs it with the stored one.
+    std::optional<SpeechSegmentPair> cut();
+
     BufferView<float> input;
     int maxPeriod;
     int64_t delay;

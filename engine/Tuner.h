@@ -52,9 +52,18 @@ public:
     const std::shared_ptr<Settings>& getSettings() const noexcept { return settings; }
 
 protected:
+    // The frame of process over Self's own steps, for a final Self that names Tuner its friend:
+    // the calls then bind at compile time. Defined in TunerFrame.h.
+    template <typename Self> float processAs(Self& self, float sample, std::optional<long long> position);
+
+    // The detector and the settings the frame reads. A final subclass may shadow them with the
+    // types it built them as, so that the frame calls those directly.
+    PitchDetector& frameDetector() noexcept { return *pitchDetector; }
+    const Settings& frameSettings() const noexcept { return *settings; }
+
     virtual void initialize(const BufferView<float>& input) = 0;
     virtual int latency() const = 0;
-    virtual void processHook(float sample, std::optional<long long> position);
+    virtual void processHook(float, std::optional<long long>) {}
     // The pair to resynthesise now, or null. It stays the subclass's and need only live until the
     // next call: handing out a copy would cost reference-count updates on every sample.
     virtual const SpeechSegmentPair* getSegmentPairToSynth(std::optional<int> period, bool holdExpired) = 0;
@@ -69,19 +78,22 @@ protected:
     virtual void resetHook() = 0;
     virtual int64_t getMinInputBufferSize() const = 0;
     virtual int64_t getMinOutputBufferSize() const = 0;
-    virtual bool resetOnDiscontinuity();
+    virtual bool resetOnDiscontinuity() { return true; }
 
     // The detector's period of this sample to a fraction of a sample, for the segment sources.
-    std::optional<float> getRefinedPeriod() const;
+    std::optional<float> getRefinedPeriod() const noexcept { return refinedPeriod; }
 
     float sampleRate;
     std::shared_ptr<Settings> settings;
 
 private:
-    int64_t renderSegmentPair(const SpeechSegmentPair* pair, const TunerParams& params);
+    template <typename Self> int64_t renderAs(Self& self, const SpeechSegmentPair* pair, const TunerParams& params);
 
     struct Pimpl;
     std::unique_ptr<Pimpl> pimpl;
+    std::unique_ptr<PitchDetector> pitchDetector;
+    // Asked of the detector with each period.
+    std::optional<float> refinedPeriod;
 };
 
 // Rounds to the nearest integer, halves away from zero; saturates at the ends of int, and a NaN

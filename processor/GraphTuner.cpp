@@ -1,6 +1,7 @@
 #include "GraphTuner.h"
 
 #include "PropertyRanges.h"
+#include "TunerFrame.h"
 
 using ScaleTransposingOfflineTuner = ScaleTransposingTuner<varnok_audio::OfflineTuner>;
 using OverridingOfflineTuner = TargetPitchOverridingTuner<ScaleTransposingOfflineTuner>;
@@ -15,6 +16,11 @@ GraphTuner::GraphTuner(std::shared_ptr<TunerOptions> tunerOptions,
                              std::move(correctorToUse), lowestNote, formantShiftRange().start),
       options(std::move(tunerOptions)), graphClient(std::move(client))
 {
+}
+
+float GraphTuner::process(float sample, std::optional<long long> position)
+{
+    return processAs(*this, sample, position);
 }
 
 std::optional<float> GraphTuner::getTargetNote(std::optional<float> inputNote)

@@ -17,14 +17,20 @@
 // The decorated lookahead tuner, base of the graph path.
 using OfflineTuner = PitchReportingTuner<TargetPitchOverridingTuner<ScaleTransposingTuner<varnok_audio::OfflineTuner>>>;
 
-class GraphTuner : public WaveformReportingTuner<OfflineTuner>
+class GraphTuner final : public WaveformReportingTuner<OfflineTuner>
 {
+    // The frame calls the layers' steps directly.
+    friend varnok_audio::Tuner;
+
 public:
     static constexpr float lowestNote = 24.0f;
 
     GraphTuner(std::shared_ptr<TunerOptions> options, std::shared_ptr<varnok_audio::BasicPitchCurveCorrector> corrector,
                std::shared_ptr<GuiMessageClient> guiClient, std::shared_ptr<WaveformDataClient> waveformClient,
                std::shared_ptr<GraphDataClient> graphClient, float sampleRate);
+
+    // The frame with every layer bound at compile time; the same steps as the frame's own.
+    float process(float sample, std::optional<long long> position);
 
 protected:
     std::optional<float> getTargetNote(std::optional<float> inputNote) override;
@@ -33,6 +39,13 @@ protected:
     bool resetOnDiscontinuity() override { return false; }
 
 private:
+    // The types the constructor built them as.
+    varnok_audio::OfflinePitchDetector& frameDetector() noexcept
+    {
+        return static_cast<varnok_audio::OfflinePitchDetector&>(Tuner::frameDetector());
+    }
+    const TunerOptions& frameSettings() const noexcept { return *options; }
+
     varnok_audio::TunerParams followGraph(const varnok_audio::TunerParams& base, std::optional<float> inputNote,
                                           std::optional<float> targetNote, long long position);
 

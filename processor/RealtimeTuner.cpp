@@ -1,6 +1,7 @@
 #include "RealtimeTuner.h"
 
 #include "PropertyRanges.h"
+#include "TunerFrame.h"
 
 RealtimeTuner::RealtimeTuner(const std::shared_ptr<TunerOptions>& options,
                              const std::shared_ptr<varnok_audio::BasicPitchCurveCorrector>& correctorToUse,
@@ -9,4 +10,9 @@ RealtimeTuner::RealtimeTuner(const std::shared_ptr<TunerOptions>& options,
                           std::make_unique<varnok_audio::LivePitchDetector>(options, rate), correctorToUse, lowestNote,
                           formantShiftRange().start)
 {
+}
+
+float RealtimeTuner::process(float sample, std::optional<long long> position)
+{
+    return processAs(*this, sample, position);
 }

@@ -10,9 +10,12 @@
 #include "TargetPitchOverridingTuner.h"
 #include "TunerOptions.h"
 
-class RealtimeTuner
+class RealtimeTuner final
     : public PitchReportingTuner<TargetPitchOverridingTuner<ScaleTransposingTuner<varnok_audio::LiveTuner>>>
 {
+    // The frame calls the layers' steps directly.
+    friend varnok_audio::Tuner;
+
 public:
     // The lowest target note and the lowest formant shift size the synthesis rings.
     static constexpr float lowestNote = 24.0f;
@@ -21,6 +24,20 @@ public:
                   const std::shared_ptr<varnok_audio::BasicPitchCurveCorrector>& corrector,
                   std::shared_ptr<GuiMessageClient> guiClient, float sampleRate);
 
+    // The frame with every layer bound at compile time; the same steps as the frame's own.
+    float process(float sample, std::optional<long long> position);
+
 protected:
     bool resetOnDiscontinuity() override { return false; }
+
+private:
+    // The types the constructor built them as.
+    varnok_audio::LivePitchDetector& frameDetector() noexcept
+    {
+        return static_cast<varnok_audio::LivePitchDetector&>(Tuner::frameDetector());
+    }
+    const TunerOptions& frameSettings() const noexcept
+    {
+        return static_cast<const TunerOptions&>(Tuner::frameSettings());
+    }
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Moves the output note by a number of allowed scale notes (the "pitchTranspose" parameter).
 
+#include "Rounding.h"
 #include "ScaleTransposingTunerSettings.h"
 #include "Tuner.h"
 
@@ -30,7 +31,7 @@ protected:
         if (! targetNote || ! params.outputNote)
             return params;
         // A transposition of 0 moves the note by 0 semitones: params pass unchanged.
-        const float rounded = std::round(*targetNote);
+        const float rounded = varnok_audio::roundedHalfAway(*targetNote);
         const int steps = scaleSettings->getScaleTranspose(rounded);
         return steps == 0 ? params : transposeByScale(*scaleSettings, params, rounded, steps);
     }

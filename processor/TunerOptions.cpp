@@ -182,14 +182,6 @@ void TunerOptions::GuardedValue::bind(juce::AudioProcessorValueTreeState& state,
     id = parameterID;
 }
 
-float TunerOptions::GuardedValue::load() const noexcept
-{
-    const float value = raw->load();
-    if (! std::isfinite(value))
-        return lastGood.load(std::memory_order_relaxed);
-    return juce::jlimit(lowest, highest, value);
-}
-
 void TunerOptions::GuardedValue::remember(float value) noexcept
 {
     if (std::isfinite(value))
@@ -243,16 +235,6 @@ void TunerOptions::resetToDefaults()
     readFrom(input);
 }
 
-float TunerOptions::getReferenceFrequency() const
-{
-    return rawValues.a4frequency.load();
-}
-
-float TunerOptions::getPitchShift() const
-{
-    return rawValues.pitchShift.load() / 100.0f;
-}
-
 float TunerOptions::getFormantShift() const
 {
     return rawValues.formantShift.load();
@@ -275,14 +257,14 @@ int TunerOptions::getHighestLegalNote() const
 
 int TunerOptions::getNoteState(int note) const
 {
+    // The overrides count only together; without a root, as on most calls, the scale is not read.
     const int none = static_cast<int>(noOverride);
-    const int forcedRoot = wholeNumber(rawValues.forcedScaleRoot.load(), none);
-    const int forcedScale = wholeNumber(rawValues.forcedScaleIndex.load(), none);
-    if (forcedRoot != none && forcedScale != none)
-    {
-        const auto inScale = getScalePitchClasses(forcedScale, forcedRoot);
-        return inScale[static_cast<size_t>(positiveModulo12(note))] ? 0 : 1;
-    }
+    if (const int forcedRoot = wholeNumber(rawValues.forcedScaleRoot.load(), none); forcedRoot != none)
+        if (const int forcedScale = wholeNumber(rawValues.forcedScaleIndex.load(), none); forcedScale != none)
+        {
+            const auto inScale = getScalePitchClasses(forcedScale, forcedRoot);
+            return inScale[static_cast<size_t>(positiveModulo12(note))] ? 0 : 1;
+        }
 
     // The engine asks for notes 0 to 119; outside the stored range the nearest stored octave of
     // the same pitch class answers.

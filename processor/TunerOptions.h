@@ -15,9 +15,10 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <memory>
 
-class TunerOptions : public ScaleTransposingTunerSettings,
+class TunerOptions final : public ScaleTransposingTunerSettings,
                      public varnok_audio::BasicPitchCurveCorrector::Settings,
                      public varnok_audio::OfflinePitchDetector::Settings,
                      public GraphData::Settings,
@@ -47,8 +48,9 @@ public:
     TunerOptions& operator=(const TunerOptions&) = delete;
 
     // Settings of the engine: callable from any thread, each a fresh read of the current value.
-    float getReferenceFrequency() const override;
-    float getPitchShift() const override;
+    // The two the tuner frame reads on every sample, inline for the tuners that know these options.
+    float getReferenceFrequency() const override { return rawValues.a4frequency.load(); }
+    float getPitchShift() const override { return rawValues.pitchShift.load() / 100.0f; }
     float getFormantShift() const override;
     float getFormantCorrection() const override;
     int getLowestLegalNote() const override;
@@ -104,8 +106,14 @@ private:
     public:
         // Message thread, while the parameter still holds its default.
         void bind(juce::AudioProcessorValueTreeState& state, const juce::String& parameterID);
-        // Any thread; lock-free.
-        float load() const noexcept;
+        // Any thread; lock-free. Inline: the engine reads a dozen values on every sample.
+        float load() const noexcept
+        {
+            const float value = raw->load();
+            if (! std::isfinite(value))
+                return lastGood.load(std::memory_order_relaxed);
+            return juce::jlimit(lowest, highest, value);
+        }
         // A new value of the parameter, on the thread that set it; lock-free.
         void remember(float value) noexcept;
         const juce::String& getParameterID() const noexcept { return id; }

@@ -4,6 +4,7 @@
 #include "ScopedMessageThreadAccess.h"
 #include "StateLoadAlert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -204,7 +205,9 @@ void VarnokTunerAudioProcessor::processAudioBlock(juce::AudioBuffer<float>& buff
         }
     }
 
-    // Channel pointers once per block; inputs at i are still read before outputs at i are written.
+    // Channel pointers once per block. The block goes in stretches: the inputs of a stretch are
+    // mixed before its outputs are written, so the buffer is still processed in place, and the
+    // channel loops run over whole stretches instead of around every sample.
     const float* const* inputs = buffer.getArrayOfReadPointers();
     float* const* outputs = buffer.getArrayOfWritePointers();
     const auto& liveSwitch = tunerOptions->live.property;
@@ -212,50 +215,62 @@ void VarnokTunerAudioProcessor::processAudioBlock(juce::AudioBuffer<float>& buff
     std::optional<long long> position = firstPosition;
     auto event = midi.cbegin();
     const auto events = midi.cend();
-    for (int i = 0; i < n; ++i)
+    constexpr int stretch = 64;
+    float mono[stretch];
+    float tuned[stretch];
+    for (int start = 0; start < n; start += stretch)
     {
-        for (; event != events && (*event).samplePosition <= i; ++event)
-        {
-            const auto metadata = *event;
-            if (metadata.samplePosition == i)
-                midiState->handle(metadata.getMessage());
-        }
-        const int delayed = midiState->nextNote();
-        const std::optional<float> targetOverride =
-            delayed == MidiNoteState::noNote ? std::nullopt : std::optional<float>(static_cast<float>(delayed));
+        const int count = std::min(stretch, n - start);
 
         // A layout without inputs, or a non-finite sample from upstream, is taken as silence:
         // a NaN would stay in the rings and filters for good.
-        float mono = 0.0f;
+        std::fill(mono, mono + count, 0.0f);
         if (inputChannels > 0)
         {
             for (int c = 0; c < inputChannels; ++c)
-                mono += inputs[c][i];
-            mono /= static_cast<float>(inputChannels);
-            if (! std::isfinite(mono))
-                mono = 0.0f;
+                for (int k = 0; k < count; ++k)
+                    mono[k] += inputs[c][start + k];
+            const auto channels = static_cast<float>(inputChannels);
+            for (int k = 0; k < count; ++k)
+            {
+                const float x = mono[k] / channels;
+                mono[k] = std::isfinite(x) ? x : 0.0f;
+            }
         }
 
-        // Read for every sample: a switch in mid-block routes the rest of the block to the other
-        // tuner.
-        float y = 0.0f;
-        if (liveSwitch.getValue())
+        for (int k = 0; k < count; ++k)
         {
-            realtimeTuner->targetPitchOverride = targetOverride;
-            y = realtimeTuner->process(mono, position);
-        }
-        else
-        {
-            graphTuner->targetPitchOverride = targetOverride;
-            y = graphTuner->process(mono, position);
-        }
-        if (! std::isfinite(y))
-            y = 0.0f;
+            const int i = start + k;
+            for (; event != events && (*event).samplePosition <= i; ++event)
+            {
+                const auto metadata = *event;
+                if (metadata.samplePosition == i)
+                    midiState->handle(metadata.getMessage());
+            }
+            const int delayed = midiState->nextNote();
+            const std::optional<float> targetOverride =
+                delayed == MidiNoteState::noNote ? std::nullopt : std::optional<float>(static_cast<float>(delayed));
 
+            // Read for every sample: a switch in mid-block routes the rest of the block to the
+            // other tuner.
+            if (liveSwitch.getValue())
+            {
+                realtimeTuner->targetPitchOverride = targetOverride;
+                tuned[k] = realtimeTuner->process(mono[k], position);
+            }
+            else
+            {
+                graphTuner->targetPitchOverride = targetOverride;
+                tuned[k] = graphTuner->process(mono[k], position);
+            }
+            if (position)
+                ++*position;
+        }
+
+        for (int k = 0; k < count; ++k)
+            tuned[k] = std::isfinite(tuned[k]) ? tuned[k] : 0.0f;
         for (int c = 0; c < outputChannels; ++c)
-            outputs[c][i] = y;
-        if (position)
-            ++*position;
+            std::copy(tuned, tuned + count, outputs[c] + start);
     }
     for (int c = outputChannels; c < buffer.getNumChannels(); ++c)
         buffer.clear(c, 0, n);

@@ -5,6 +5,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <type_traits>
+#include <utility>
+
 namespace varnok_audio
 {
 
@@ -26,9 +29,24 @@ public:
     virtual bool advanceFrame() = 0;
 
 protected:
-    // The one place that decides how a repaint is asked for; layers of the OpenGL view, drawn by
-    // their host view, will need their host asked instead.
-    void requestRepaint() { this->repaint(); }
+    // Layers of an OpenGL view are drawn by their host view's frames, so a repaint of their own
+    // would show nothing: their host is asked for a frame instead.
+    void requestRepaint()
+    {
+        if constexpr (DrawnByOpenGLHost<B>::value)
+            this->repaintOpenGL();
+        else
+            this->repaint();
+    }
+
+private:
+    template <typename T, typename = void> struct DrawnByOpenGLHost : std::false_type
+    {
+    };
+    template <typename T>
+    struct DrawnByOpenGLHost<T, std::void_t<decltype(std::declval<T&>().repaintOpenGL())>> : std::true_type
+    {
+    };
 };
 
 } // namespace varnok_audio

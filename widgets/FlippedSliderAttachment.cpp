@@ -72,7 +72,7 @@ private:
     {
         const juce::ScopedLock lock(selfCallbackMutex);
         // A right-button drag moves the slider only.
-        if (ignoreCallbacks || juce::ModifierKeys::currentModifiers.isRightButtonDown())
+        if (ignoreCallbacks || juce::ModifierKeys::getCurrentModifiers().isRightButtonDown())
             return;
         setNewDenormalisedValue(static_cast<float>(slider.getValue()));
     }

@@ -91,12 +91,15 @@ void RadioButtons::valueChanged(juce::Value& value)
                      [&value](const auto& item) { return item->toggleState.refersToSameSourceAs(value); });
     // The item already selected needs nothing. Its notification may also be a stale one, queued
     // before a click on another item that is still to be delivered.
-    if (changed == items.end() || changed - items.begin() == indexFromVar(selectedIndex.getValue()))
+    if (changed == items.end())
+        return;
+    const auto position = static_cast<int>(changed - items.begin());
+    if (position == indexFromVar(selectedIndex.getValue()))
         return;
     for (size_t i = 0; i < items.size(); ++i)
     {
-        if (items.begin() + static_cast<std::ptrdiff_t>(i) == changed)
-            selectedIndex = juce::var(static_cast<int>(i));
+        if (static_cast<int>(i) == position)
+            selectedIndex = juce::var(position);
         else
             items[i]->toggleState = juce::var(false);
     }

@@ -14,7 +14,6 @@ template <typename B> class ToggleButton : public B, public ToggleButtonBase, pu
 public:
     template <typename... Args> explicit ToggleButton(Args&&... args) : B(std::forward<Args>(args)...)
     {
-        toggleState = juce::var(false);
         toggleState.addListener(this);
     }
 

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -318,6 +320,27 @@ TEST(ThreadUtilsThreaded, CompletionsArriveInPostingOrder)
     }
     ASSERT_TRUE(testkit::runMessageLoopUntil([&order] { return order.size() == 4; }));
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
+}
+
+// A plug-in's statics are destroyed as its library is unloaded, the program's at exit: either
+// way the worker registry waits for a worker still running, so it never outlives the code it runs.
+TEST(ThreadUtilsThreaded, ExitWaitsForARunningWorker)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto owner = std::make_shared<int>(0);
+            ThreadUtils::runAsync<int>(
+                owner,
+                [](std::shared_ptr<int>)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    std::fputs("worker finished\n", stderr);
+                },
+                [](std::shared_ptr<int>) {});
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "worker finished");
 }
 
 // -- The task button -----------------------------------------------------------------------------

@@ -138,7 +138,7 @@ TEST(FlippedSliderAttachment, SnapsToTheParameterStepsWithoutMirroringThem)
     varnok_audio::Slider slider;
     FlippedSliderAttachment attachment(processor.state, steppedID, slider);
 
-    slider.setValue(123.0);
+    slider.setValue(123.0, juce::sendNotificationSync);
     EXPECT_DOUBLE_EQ(slider.getValue(), 120.0);
     EXPECT_FLOAT_EQ(processor.valueOf(steppedID), 120.0f);
 }
@@ -232,6 +232,7 @@ TEST(AttachedWidgets, DoubleClickAndAltClickRestoreTheDefault)
                 ParameterProcessor processor;
                 processor.automate(linearID, 300.0f);
                 BoundWidget bound(processor, widget, binding, linearID);
+                RecordingHost host(processor);
                 auto& slider = bound.slider();
                 const juce::Point<int> spot(40, 15);
                 const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
@@ -244,17 +245,20 @@ TEST(AttachedWidgets, DoubleClickAndAltClickRestoreTheDefault)
                 }
                 else
                 {
-                    // What a double-click delivers: two presses, the double-click, the release.
+                    // What a double-click delivers: two clicks, the double-click after the second release.
                     slider.mouseDown(mouseEventAt(slider, spot, left, spot, 1));
                     slider.mouseUp(mouseEventAt(slider, spot, left, spot, 1));
                     slider.mouseDown(mouseEventAt(slider, spot, left, spot, 2));
-                    slider.mouseDoubleClick(mouseEventAt(slider, spot, left, spot, 2));
                     slider.mouseUp(mouseEventAt(slider, spot, left, spot, 2));
+                    slider.mouseDoubleClick(mouseEventAt(slider, spot, left, spot, 2));
                 }
 
                 EXPECT_FLOAT_EQ(processor.valueOf(linearID), 100.0f)
                     << describe(widget, binding) << (altClick ? ", alt-click" : ", double-click");
                 EXPECT_DOUBLE_EQ(slider.getValue(), 100.0) << describe(widget, binding);
+                // The reset is a gesture of its own; each press of a double-click opens and closes one too.
+                EXPECT_EQ(host.gestureBegins.load(), altClick ? 1 : 3) << describe(widget, binding);
+                EXPECT_EQ(host.gestureEnds.load(), host.gestureBegins.load()) << describe(widget, binding);
             }
 }
 
@@ -346,7 +350,7 @@ TEST(FlippedSliderAttachment, ReleasedAttachmentLetsTheSliderMoveWithoutTellingT
     RecordingHost host(processor);
     auto attachment = std::make_unique<FlippedSliderAttachment>(processor.state, linearID, slider);
     attachment.reset();
-    slider.setValue(10.0);
+    slider.setValue(10.0, juce::sendNotificationSync);
     EXPECT_EQ(host.valuesFromEditor.load(), 0);
     EXPECT_FLOAT_EQ(processor.valueOf(linearID), 100.0f);
 }

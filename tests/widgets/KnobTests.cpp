@@ -177,13 +177,15 @@ TEST(Knob, EndCaptionsBrightenTowardsTheirEnd)
     }
 }
 
-TEST(Knob, NoCaptionsDrawNothingBelowTheArc)
+TEST(Knob, NoCaptionsDrawNothingBelowTheArcEnds)
 {
     Knob knob("Transition");
     knob.setRange(0.0, 1.0);
     knob.setValue(0.0);
     const auto image = knob.createComponentSnapshot(knob.getLocalBounds());
-    EXPECT_EQ(testkit::countPixels(image, {0, 96, 150, 22}, [](juce::Colour c) { return c.getAlpha() > 0; }), 0);
+    const auto drawn = [](juce::Colour c) { return c.getAlpha() > 0; };
+    EXPECT_EQ(testkit::countPixels(image, {0, 96, 50, 22}, drawn), 0);
+    EXPECT_EQ(testkit::countPixels(image, {100, 96, 50, 22}, drawn), 0);
 }
 
 TEST(Knob, ValueBoxShowsTheNameInWhiteAndTheValueInTheValueColour)

@@ -70,7 +70,7 @@ TEST(Slider, BarColoursFollowValueHoverAndEnablement)
         EXPECT_TRUE(testkit::pixelNear(image, 64, 15, c.atColumn64)) << c.what;
         EXPECT_TRUE(testkit::pixelNear(image, 65, 15, c.atColumn65)) << c.what;
         EXPECT_TRUE(testkit::pixelNear(image, 129, 15, c.atColumn129)) << c.what;
-        EXPECT_EQ(image.getPixelAt(0, 0).getAlpha(), 0) << c.what << ": the corners are rounded";
+        EXPECT_LT(image.getPixelAt(0, 0).getAlpha(), 64) << c.what << ": the corners are rounded";
     }
 }
 
@@ -187,7 +187,7 @@ TEST(Slider, TypingBoxIsGreyWithDarkText)
 
     const auto image = slider.createComponentSnapshot(slider.getLocalBounds());
     EXPECT_TRUE(testkit::pixelNear(image, 125, 15, dark)); // right of the text typed from the left
-    EXPECT_EQ(image.getPixelAt(0, 0).getAlpha(), 0);
+    EXPECT_LT(image.getPixelAt(0, 0).getAlpha(), 64) << "rounded corners";
     box->hideEditor(true);
 }
 

@@ -1,0 +1,9 @@
+#include "ScrollBar.h"
+
+namespace varnok_audio
+{
+
+template class ScrollBar<int, juce::Component>;
+template class ScrollBar<float, juce::Component>;
+
+} // namespace varnok_audio
