@@ -160,12 +160,18 @@ std::vector<Variant> variants()
          {
              switch (i % 4099)
              {
-             case 100: return nan;
-             case 900: return inf;
-             case 901: return -inf;
-             case 2000: return 1.0e30f;
-             case 3000: return -7.5f;
-             default: return x;
+             case 100:
+                 return nan;
+             case 900:
+                 return inf;
+             case 901:
+                 return -inf;
+             case 2000:
+                 return 1.0e30f;
+             case 3000:
+                 return -7.5f;
+             default:
+                 return x;
              }
          }},
         {"changes", [](ChainSettings&) {},
@@ -250,8 +256,7 @@ void checkChains(Results& results)
             const auto input = voice.make(rate);
             for (const auto& variant : variants())
             {
-                const std::string name =
-                    std::to_string(static_cast<int>(rate)) + "/" + voice.name + "/" + variant.name;
+                const std::string name = std::to_string(static_cast<int>(rate)) + "/" + voice.name + "/" + variant.name;
                 results.emplace_back("live-chain/" + name, renderChain(live, rate, input, variant));
                 results.emplace_back("offline-chain/" + name, renderChain(offline, rate, input, variant));
             }
@@ -436,54 +441,39 @@ void checkProcessor(Results& results)
             Session s;
             s.live = live;
             s.blockSizes = {256};
-            s.midi = {{4000, juce::MidiMessage::noteOn(1, 52, 0.8f)},
-                      {9000, juce::MidiMessage::noteOn(3, 55, 0.8f)},
-                      {15000, juce::MidiMessage::noteOff(3, 55)},
-                      {30000, juce::MidiMessage::noteOn(1, 70, 0.5f)},
-                      {30000, juce::MidiMessage::noteOn(1, 72, 0.0f)},
-                      {41000, juce::MidiMessage::controllerEvent(1, 123, 0)},
-                      {60000, juce::MidiMessage::noteOn(2, 69, 1.0f)},
-                      {70001, juce::MidiMessage::pitchWheel(2, 9000)},
-                      {80000, juce::MidiMessage::noteOff(2, 69)}};
+            s.midi = {
+                {4000, juce::MidiMessage::noteOn(1, 52, 0.8f)},  {9000, juce::MidiMessage::noteOn(3, 55, 0.8f)},
+                {15000, juce::MidiMessage::noteOff(3, 55)},      {30000, juce::MidiMessage::noteOn(1, 70, 0.5f)},
+                {30000, juce::MidiMessage::noteOn(1, 72, 0.0f)}, {41000, juce::MidiMessage::controllerEvent(1, 123, 0)},
+                {60000, juce::MidiMessage::noteOn(2, 69, 1.0f)}, {70001, juce::MidiMessage::pitchWheel(2, 9000)},
+                {80000, juce::MidiMessage::noteOff(2, 69)}};
             add(mode + "/midi", s);
         }
         {
             Session s;
             s.live = live;
             s.blockSizes = {300};
-            s.changes = {{10, parameter_ids::formantShift, 3.0f},
-                         {20, parameter_ids::formantCorrection, 30.0f},
-                         {30, parameter_ids::pitchShift, -150.0f},
-                         {40, parameter_ids::pitchTranspose, 2.0f},
-                         {50, parameter_ids::retuneSpeed, 80.0f},
-                         {60, parameter_ids::a4frequency, 446.0f},
-                         {70, parameter_ids::correctionAmount, 60.0f},
-                         {80, parameter_ids::transitionTime, 0.0f},
-                         {90, parameter_ids::pitchTolerance, 45.0f},
-                         {100, parameter_ids::timeTolerance, 150.0f},
-                         {110, parameter_ids::forcedScaleIndex, 1.0f},
-                         {110, parameter_ids::forcedScaleRoot, 2.0f},
-                         {130, parameter_ids::pitchTranspose, -3.0f},
-                         {150, parameter_ids::formantShift, 0.0f},
-                         {160, parameter_ids::pitchShift, 0.0f},
-                         {170, parameter_ids::forcedScaleIndex, -1.0f}};
+            s.changes = {{10, parameter_ids::formantShift, 3.0f},      {20, parameter_ids::formantCorrection, 30.0f},
+                         {30, parameter_ids::pitchShift, -150.0f},     {40, parameter_ids::pitchTranspose, 2.0f},
+                         {50, parameter_ids::retuneSpeed, 80.0f},      {60, parameter_ids::a4frequency, 446.0f},
+                         {70, parameter_ids::correctionAmount, 60.0f}, {80, parameter_ids::transitionTime, 0.0f},
+                         {90, parameter_ids::pitchTolerance, 45.0f},   {100, parameter_ids::timeTolerance, 150.0f},
+                         {110, parameter_ids::forcedScaleIndex, 1.0f}, {110, parameter_ids::forcedScaleRoot, 2.0f},
+                         {130, parameter_ids::pitchTranspose, -3.0f},  {150, parameter_ids::formantShift, 0.0f},
+                         {160, parameter_ids::pitchShift, 0.0f},       {170, parameter_ids::forcedScaleIndex, -1.0f}};
             add(mode + "/parameter-changes", s);
         }
         {
             Session s;
             s.live = live;
             s.blockSizes = {512};
-            s.changes = {{5, parameter_ids::formantShift, nan, true},
-                         {15, parameter_ids::pitchShift, inf, true},
-                         {25, parameter_ids::formantShift, 1.0e9f, true},
-                         {35, parameter_ids::retuneSpeed, -inf, true},
-                         {45, parameter_ids::pitchTranspose, nan, true},
-                         {55, parameter_ids::a4frequency, 1.0e-9f, true},
-                         {65, parameter_ids::formantShift, 0.0f},
-                         {65, parameter_ids::pitchShift, 0.0f},
-                         {65, parameter_ids::retuneSpeed, 10.0f},
-                         {65, parameter_ids::pitchTranspose, 0.0f},
-                         {65, parameter_ids::a4frequency, 440.0f}};
+            s.changes = {
+                {5, parameter_ids::formantShift, nan, true},     {15, parameter_ids::pitchShift, inf, true},
+                {25, parameter_ids::formantShift, 1.0e9f, true}, {35, parameter_ids::retuneSpeed, -inf, true},
+                {45, parameter_ids::pitchTranspose, nan, true},  {55, parameter_ids::a4frequency, 1.0e-9f, true},
+                {65, parameter_ids::formantShift, 0.0f},         {65, parameter_ids::pitchShift, 0.0f},
+                {65, parameter_ids::retuneSpeed, 10.0f},         {65, parameter_ids::pitchTranspose, 0.0f},
+                {65, parameter_ids::a4frequency, 440.0f}};
             add(mode + "/hostile-automation", s);
         }
         {

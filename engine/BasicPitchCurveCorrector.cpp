@@ -127,7 +127,8 @@ void BasicPitchCurveCorrector::setTargetNote(float note)
 
 float BasicPitchCurveCorrector::step(float inputNote, float targetNote)
 {
-    // The three operations written out for one sample, with the notes in registers.
+    // setInputNote, setTargetNote and process(1) written out as one, with the notes in registers:
+    // the same steps and the same arithmetic, so a change to one of them belongs here too.
     Pimpl& p = *pimpl;
     if (p.inputNote && p.outputNote)
         *p.outputNote += inputNote - *p.inputNote;

@@ -208,6 +208,9 @@ BuiltinPitchDetector::Pimpl::Pimpl(int lookahead, std::shared_ptr<Settings> sett
     trackingHalfWidth = (factor / 2) * 4;
     trackingWindowSize = (factor / 2) * 8;
     assert(trackingWindowSize <= maxWindowSize);
+    // A deferred window update reads samples up to a tracking interval old: the history must
+    // still hold them beyond the longest lag.
+    assert(latency + maxDetectablePeriod + trackingInterval < input.getSize());
 
     energyWindow.assign(static_cast<std::size_t>(trackingWindowSize), 0);
     correlationWindow.assign(static_cast<std::size_t>(trackingWindowSize), 0);
@@ -385,8 +388,9 @@ void BuiltinPitchDetector::Pimpl::updateDecimatedSums() noexcept
 
 void BuiltinPitchDetector::Pimpl::deferWindowUpdate() noexcept
 {
-    // Never more than a tracking interval waits, and the history keeps far more samples than
-    // that beyond the oldest age a window reads: what each pointer shows stays as it was.
+    // Never more than a tracking interval waits, and the history holds that many samples beyond
+    // the oldest age a window reads (the constructor checks): what each pointer shows stays as it
+    // was until the update is applied.
     assert(deferredUpdates < trackingInterval);
     deferredTerms[static_cast<std::size_t>(deferredUpdates++)] =
         SampleTerms{input.samples(), input.evenSamples(), input.evenSquares()};

@@ -19,12 +19,12 @@
 #include <memory>
 
 class TunerOptions final : public ScaleTransposingTunerSettings,
-                     public varnok_audio::BasicPitchCurveCorrector::Settings,
-                     public varnok_audio::OfflinePitchDetector::Settings,
-                     public GraphData::Settings,
-                     public varnok_audio::BinarySerializable,
-                     public juce::ChangeBroadcaster,
-                     private juce::AudioProcessorValueTreeState::Listener
+                           public varnok_audio::BasicPitchCurveCorrector::Settings,
+                           public varnok_audio::OfflinePitchDetector::Settings,
+                           public GraphData::Settings,
+                           public varnok_audio::BinarySerializable,
+                           public juce::ChangeBroadcaster,
+                           private juce::AudioProcessorValueTreeState::Listener
 {
 public:
     class DummyAudioProcessor;
