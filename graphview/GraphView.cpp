@@ -11,10 +11,23 @@
 #include "WaveformRenderer.h"
 #include "Workspace.h"
 
+#include <cmath>
+#include <optional>
+#include <utility>
+
+using namespace juce::gl;
+
 namespace
 {
 const juce::Identifier formantEditingKey{"formantEditing"};
+// What lies behind every layer.
+const juce::Colour backgroundColour(19, 29, 33);
+
+bool hasSelection(const GraphData& graph)
+{
+    return ! graph.getSelectedObjects(graph.objects.begin(), graph.objects.end()).empty();
 }
+} // namespace
 
 GraphView::OpenGLState::OpenGLState()
     : plainColorProgram(std::make_unique<varnok_audio::PlainColorGraphViewShaderProgram>()),
@@ -66,14 +79,113 @@ GraphView::GraphView(GraphViewTab& tabToUse, std::shared_ptr<varnok_audio::GuiSt
 
     noteRange->addChangeListener(this);
     timeRange->addChangeListener(this);
+    playhead.playing.addChangeListener(this);
     graphData->addSelectionListener(this);
+
+    setClearColour(backgroundColour);
+    updateHoveredNote();
+    addMouseListener(this, true);
 }
 
 GraphView::~GraphView()
 {
+    // Closed while every layer and model is still whole: the layers' states go with it.
+    shutdownOpenGL();
+    removeMouseListener(this);
     graphData->removeSelectionListener(this);
+    playhead.playing.removeChangeListener(this);
     timeRange->removeChangeListener(this);
     noteRange->removeChangeListener(this);
+    if (timeRange->followedPlayhead == &playhead)
+        timeRange->followedPlayhead = nullptr;
+}
+
+void GraphView::mouseMove(const juce::MouseEvent&)
+{
+    updateHoveredNote();
+}
+
+void GraphView::mouseEnter(const juce::MouseEvent&)
+{
+    updateHoveredNote();
+}
+
+void GraphView::mouseExit(const juce::MouseEvent&)
+{
+    updateHoveredNote();
+}
+
+void GraphView::mouseDrag(const juce::MouseEvent&)
+{
+    updateHoveredNote();
+}
+
+namespace
+{
+// A layer that leaves the wheel and magnify to the framework passes them up to its parent, and the
+// view hears them as the layers' listener too. Only the listener's copy is used: it is the one
+// measured from the layer the mouse is over (from the note grid's corner over the notes).
+bool isPassedUpCopy(const juce::MouseEvent& event, const juce::Component& view)
+{
+    return event.eventComponent == &view && event.originalComponent != &view;
+}
+} // namespace
+
+void GraphView::mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    if (isPassedUpCopy(event, *this))
+        return;
+
+    if (event.mods.isCommandDown())
+    {
+        const float factor = wheel.deltaY + 1.0f;
+        if (factor != 1.0f)
+            zoomAbout(event, factor);
+        return;
+    }
+
+    float timeDelta = wheel.deltaX;
+    float noteDelta = wheel.deltaY;
+    if (event.mods.isShiftDown())
+        std::swap(timeDelta, noteDelta);
+
+    const auto scroll = [](varnok_audio::VisibleRange<float>& range, float delta)
+    {
+        if (range.isInverted())
+            delta = -delta;
+        range.setVisibleStart(range.getVisibleRange().getStart() -
+                              delta * range.getWheelScrollAmount() / range.getZoom());
+    };
+    // Both axes, even one the wheel did not move: any wheel scroll ends the following.
+    scroll(*timeRange, timeDelta);
+    scroll(*noteRange, noteDelta);
+}
+
+void GraphView::mouseMagnify(const juce::MouseEvent& event, float scaleFactor)
+{
+    if (isPassedUpCopy(event, *this))
+        return;
+    if (scaleFactor != 1.0f)
+        zoomAbout(event, scaleFactor);
+}
+
+void GraphView::zoomAbout(const juce::MouseEvent& event, float factor)
+{
+    // A factor that is no number or not positive would turn the zoom over; nothing is zoomed.
+    if (! std::isfinite(factor) || ! (factor > 0.0f))
+        return;
+    const auto zoomAxis = [factor](varnok_audio::VisibleRange<float>& range, float position)
+    {
+        if (range.transition)
+            return;
+        const float size = range.getSize();
+        if (! (size > 0.0f))
+            return;
+        const float anchor = range.isInverted() ? (size - position) / size : position / size;
+        range.setZoom(range.getZoom() * factor, anchor);
+    };
+    zoomAxis(*timeRange, event.position.x);
+    zoomAxis(*noteRange, event.position.y);
 }
 
 void GraphView::resized()
@@ -97,9 +209,64 @@ void GraphView::resized()
     noteRange->setSize(static_cast<float>(noteGrid->getHeight()));
 }
 
-void GraphView::changeListenerCallback(juce::ChangeBroadcaster*)
+void GraphView::openGLRender()
 {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClearColor(backgroundColour.getFloatRed(), backgroundColour.getFloatGreen(), backgroundColour.getFloatBlue(),
+                 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    auto* state = getOpenGLState();
+    if (state == nullptr)
+        return;
+    const auto times = timeRange->getVisibleRange();
+    const auto notes = noteRange->getVisibleRange();
+    for (varnok_audio::GraphViewShaderProgram* program :
+         {static_cast<varnok_audio::GraphViewShaderProgram*>(state->plainColorProgram.get()),
+          static_cast<varnok_audio::GraphViewShaderProgram*>(state->textureProgram.get())})
+    {
+        program->use();
+        glUniform2f(program->timeRange, times.getStart(), times.getEnd());
+        // Reversed, so that higher notes lie higher.
+        glUniform2f(program->noteRange, notes.getEnd(), notes.getStart());
+        glUniform1i(program->timeRangeEnabled, 1);
+        glUniform1i(program->noteRangeEnabled, 1);
+    }
+}
+
+void GraphView::changeListenerCallback(juce::ChangeBroadcaster* source)
+{
+    if (source == &playhead.playing)
+    {
+        const bool follow = playhead.playing.getValue() && ! hasSelection(*graphData);
+        timeRange->followedPlayhead = follow ? &playhead : nullptr;
+        return;
+    }
+    updateHoveredNote();
     repaintOpenGL();
 }
 
-void GraphView::selectionChanged() {}
+void GraphView::selectionChanged()
+{
+    if (hasSelection(*graphData))
+        timeRange->followedPlayhead = nullptr;
+}
+
+void GraphView::updateHoveredNote()
+{
+    std::optional<int> note;
+    if (workspace->isMouseOver(false) || keyboard->isMouseOver(false))
+    {
+        const auto mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
+        const auto local = workspace->getLocalPoint(nullptr, mouse);
+        const float value = noteRange->pixelToValue(static_cast<float>(local.y));
+        if (std::isfinite(value))
+            note = static_cast<int>(std::round(value));
+    }
+    if (note != hoveredNoteLabel->hoveredNote)
+    {
+        hoveredNoteLabel->hoveredNote = note;
+        repaintOpenGL();
+    }
+}

@@ -56,15 +56,37 @@ public:
     // Render thread only; null before the first frame of a context.
     OpenGLState* getOpenGLState() const { return openGLState.get(); }
 
+    void mouseMove(const juce::MouseEvent& event) override;
+    void mouseEnter(const juce::MouseEvent& event) override;
+    void mouseExit(const juce::MouseEvent& event) override;
+    void mouseDrag(const juce::MouseEvent& event) override;
+    // Without the command key the wheel scrolls (shift swaps its directions), with it the wheel
+    // zooms about the mouse, as a magnify gesture does.
+    void mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
+    void mouseMagnify(const juce::MouseEvent& event, float scaleFactor) override;
     void resized() override;
+    // The playing state starts or ends the following of the playhead; the axes ask for a frame.
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+    // A selection ends the following.
     void selectionChanged() override;
+
+    // The whole note under the mouse while it is over the workspace or the keyboard, handed to the
+    // hovered-note label; a frame is asked for only when it changes.
+    void updateHoveredNote();
 
     GraphViewTab& tab;
     ReWirePlayhead& playhead;
     std::shared_ptr<GraphData> graphData;
 
+protected:
+    // Before any layer: blending, the clear colour and the axis uniforms of the shared programs.
+    void openGLRender() override;
+
 private:
+    // Zooms both axes by the factor about the event's position, leaving an axis alone while a
+    // smooth zoom of its own runs.
+    void zoomAbout(const juce::MouseEvent& event, float factor);
+
     varnok_audio::OpenGLHandle<OpenGLState> openGLState;
 
 public:

@@ -31,6 +31,12 @@ public:
     void repaintOpenGL();
 
     OpenGLComponent& owner;
+
+protected:
+    // A virtual base is built by the most derived class, which passes the view; this constructor
+    // only lets the mix-ins in between (animations, scroll bars) compile. A layer that leaves the
+    // base to it has no view, and stops the program at once.
+    OpenGLChildComponent();
 };
 
 } // namespace varnok_audio

@@ -299,6 +299,7 @@ void OpenGLComponent::reportFailure(const juce::String& text)
 
 void OpenGLComponent::suspendOpenGL()
 {
+    ++suspensionCount;
     if (suspension != Suspension::live)
         return;
     if (! openGLContext.isAttached())
@@ -315,6 +316,9 @@ void OpenGLComponent::suspendOpenGL()
 
 void OpenGLComponent::resumeOpenGL()
 {
+    // Live again only when the last one that suspended the view has let go.
+    if (suspensionCount > 0 && --suspensionCount > 0)
+        return;
     suspensionFinisher.stopTimer();
     suspensionFinisher.cancelPendingUpdate();
     snapshotWanted = false;

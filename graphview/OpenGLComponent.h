@@ -63,8 +63,12 @@ public:
     void repaintOpenGL();
 
     // Freezes the last frame into the snapshot and closes the context; resuming opens a new one.
+    // Suspensions are counted: the view goes live again only once every suspend has had its
+    // resume, so a covering layer that goes away leaves it still while another one covers it. A
+    // resume with none outstanding just makes sure the view is live.
     void suspendOpenGL();
     void resumeOpenGL();
+    int getSuspensionCount() const { return suspensionCount; }
     // True once the snapshot stands in for the view (not while its capture is still pending).
     bool isOpenGLSuspended() const { return suspension == Suspension::suspended; }
     const juce::Image& getSnapshot() const { return snapshot; }
@@ -190,6 +194,7 @@ private:
     juce::Colour clearColour{juce::Colours::black};
 
     Suspension suspension = Suspension::live;
+    int suspensionCount = 0;
     bool snapshotWanted = false;
     bool snapshotTaken = false;
 

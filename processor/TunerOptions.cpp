@@ -465,10 +465,12 @@ int TunerOptions::deserializeBody(juce::InputStream& input)
 
     if (input.getNumBytesRemaining() < 4)
         return truncated;
-    detectionRangeLow.property.setValue(input.readInt());
+    // The edges can only be dragged over the notes with a stored state; a project from elsewhere
+    // may hold any number.
+    detectionRangeLow.property.setValue(juce::jlimit(lowestStoredNote, highestStoredNote, input.readInt()));
     if (input.getNumBytesRemaining() < 4)
         return truncated;
-    detectionRangeHigh.property.setValue(input.readInt());
+    detectionRangeHigh.property.setValue(juce::jlimit(lowestStoredNote, highestStoredNote, input.readInt()));
 
     if (input.getNumBytesRemaining() < 1)
         return truncated;

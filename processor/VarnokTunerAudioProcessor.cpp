@@ -1,5 +1,6 @@
 #include "VarnokTunerAudioProcessor.h"
 
+#include "PluginEditor.h"
 #include "PropertyRanges.h"
 #include "ScopedMessageThreadAccess.h"
 #include "StateLoadAlert.h"
@@ -158,9 +159,7 @@ bool VarnokTunerAudioProcessor::isBusesLayoutSupported(const BusesLayout& layout
 
 juce::AudioProcessorEditor* VarnokTunerAudioProcessor::createEditor()
 {
-    // The product's editor arrives with the editor shell; until then the framework's own
-    // parameter editor stands in.
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new PluginEditor(*this);
 }
 
 void VarnokTunerAudioProcessor::processAudioBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -346,8 +345,15 @@ void VarnokTunerAudioProcessor::showStateLoadError(int resultCode, const juce::S
     auto text = std::make_shared<StateLoadAlertText>();
     text->title = "Error loading " + chunkName;
     text->message = loadErrorMessage(resultCode);
-    // The product's editor does not exist yet, so the alert always waits for the next one; the
-    // caller holds the message thread here, which the alert's components need.
-    pendingAlert = varnok_audio::makeStateLoadAlert(text->title, text->message);
+    // The caller holds the message thread here, which the alert's components need.
+    auto alert = varnok_audio::makeStateLoadAlert(text->title, text->message);
     pendingAlertText = text;
+
+    if (auto* editor = dynamic_cast<varnok_audio::VarnokAudioProcessorEditor*>(getActiveEditor()))
+    {
+        editor->getAlertModalHost().show(alert, alert, true);
+        return;
+    }
+    // No editor: the next one shows it; a newer failure replaces an older one.
+    pendingAlert = std::move(alert);
 }

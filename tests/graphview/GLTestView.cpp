@@ -21,8 +21,6 @@ void clearWith(juce::Colour colour)
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-namespace
-{
 // The GL driver is unloaded when the framework closes its display, before the leak checker runs
 // at exit, and what it still held would be reported as lost by a module that no longer exists.
 // Kept loaded, that memory stays reachable from the driver.
@@ -40,7 +38,6 @@ void keepDriverLoaded()
     for (const auto& driver : drivers)
         dlopen(driver.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
-} // namespace
 
 void ClearLayer::renderOpenGL()
 {

@@ -258,6 +258,13 @@ bool Vst3Effect::process(const std::vector<std::vector<float>>& inputs, std::siz
     return true;
 }
 
+Owned<IPlugView> Vst3Effect::createEditorView()
+{
+    if (! connectController())
+        return nullptr;
+    return Owned<IPlugView>(controller->createView(Vst::ViewType::kEditor));
+}
+
 bool Vst3Effect::connectController()
 {
     if (controller != nullptr)

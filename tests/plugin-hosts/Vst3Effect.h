@@ -4,6 +4,7 @@
 // request its edit controller, connected to the component as hosts connect the two.
 
 #include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/gui/iplugview.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
@@ -70,6 +71,10 @@ public:
     // The normalised value of each of the plug-in's own parameters, in the controller's order.
     std::vector<double> parameterValues() const;
     bool setParameter(std::size_t index, double normalised);
+
+    // The controller's editor view, as a host asks for it before opening the plug-in's window;
+    // empty when the controller gives none.
+    Owned<Steinberg::IPlugView> createEditorView();
 
     // The component's saved state, and a load of a block as a host restores a project: the
     // component's setState, then the controller's setComponentState from the same bytes.

@@ -8,6 +8,7 @@
 
 #include <limits>
 #include <set>
+#include <string>
 
 using processor_tests::append;
 using processor_tests::Bytes;
@@ -348,6 +349,28 @@ TEST(OptionsRecord, OnlyAChangedDetectionRangeIsBroadcastToItsValue)
     EXPECT_EQ(broadcasts.count, 1);
     EXPECT_EQ(static_cast<int>(read.detectionRangeLow.valueObject.getValue()), 48);
     read.detectionRangeLow.property.removeChangeListener(&broadcasts);
+}
+
+// A project may carry edges the overlay could never have dragged them to; they are read as the
+// nearest notes with a stored state, and edges inside that span are read as they are.
+TEST(OptionsRecord, RestoredDetectionRangeIsClampedIntoTheStoredNotes)
+{
+    struct Case
+    {
+        int storedLow, storedHigh, readLow, readHigh;
+    };
+    for (const auto c : {Case{10, 120, 24, 95}, Case{-2, 23, 24, 24}, Case{96, 200, 95, 95}, Case{24, 95, 24, 95},
+                         Case{40, 70, 40, 70}, Case{80, 30, 80, 30}})
+    {
+        SCOPED_TRACE(std::to_string(c.storedLow) + " to " + std::to_string(c.storedHigh));
+        TunerOptions written(nullptr);
+        written.detectionRangeLow.property.setValue(c.storedLow);
+        written.detectionRangeHigh.property.setValue(c.storedHigh);
+        TunerOptions read(nullptr);
+        ASSERT_EQ(testkit::readRecord(read, testkit::recordBytes(written)), BinarySerializable::success);
+        EXPECT_EQ(read.detectionRangeLow.property.getValue(), c.readLow);
+        EXPECT_EQ(read.detectionRangeHigh.property.getValue(), c.readHigh);
+    }
 }
 
 } // namespace

@@ -1,0 +1,241 @@
+#include "EditorShot.h"
+
+#include "OpenGLComponent.h"
+#include "PluginEditorComponent.h"
+#include "VarnokTunerAudioProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace editor_shot
+{
+
+namespace
+{
+constexpr int maximumSide = 10000;
+constexpr int maximumSettleMs = 600000;
+constexpr int snapshotWaitMs = 3000;
+// Lets the playhead's connection attempt hand back the content before the processor goes.
+constexpr int teardownMs = 200;
+
+std::optional<int> wholeNumber(const std::string& text, int lowest, int highest)
+{
+    const juce::String value(text);
+    if (value.isEmpty() || value.length() > 9 || ! value.containsOnly("0123456789"))
+        return std::nullopt;
+    const int number = value.getIntValue();
+    if (number < lowest || number > highest)
+        return std::nullopt;
+    return number;
+}
+
+bool parseSize(const std::string& text, Options& options)
+{
+    const juce::String value(text);
+    const int x = value.indexOfIgnoreCase("x");
+    if (x <= 0)
+        return false;
+    const auto width = wholeNumber(value.substring(0, x).toStdString(), 1, maximumSide);
+    const auto height = wholeNumber(value.substring(x + 1).toStdString(), 1, maximumSide);
+    if (! width || ! height)
+        return false;
+    options.width = width;
+    options.height = height;
+    return true;
+}
+
+void runLoopFor(int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+}
+
+// Still pictures of the OpenGL views, which a software snapshot would otherwise leave blank.
+std::vector<varnok_audio::OpenGLComponent*> freezeOpenGLViews()
+{
+    std::vector<varnok_audio::OpenGLComponent*> frozen;
+    for (auto* view : varnok_audio::OpenGLComponent::getInstances())
+        if (view->isShowing())
+        {
+            view->suspendOpenGL();
+            frozen.push_back(view);
+        }
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(snapshotWaitMs);
+    auto allStill = [&frozen]
+    {
+        for (auto* view : frozen)
+            if (! view->isOpenGLSuspended())
+                return false;
+        return true;
+    };
+    while (! allStill() && juce::Time::getMillisecondCounter() < deadline)
+        runLoopFor(10);
+    return frozen;
+}
+
+bool writePng(const juce::Image& image, const juce::File& target, std::ostream& err)
+{
+    juce::TemporaryFile temp(target);
+    {
+        std::unique_ptr<juce::FileOutputStream> stream(temp.getFile().createOutputStream());
+        juce::PNGImageFormat png;
+        if (stream == nullptr || ! stream->openedOk() || ! png.writeImageToStream(image, *stream))
+        {
+            err << "editor-shot: cannot write " << target.getFullPathName() << "\n";
+            return false;
+        }
+        stream->flush();
+        if (stream->getStatus().failed())
+        {
+            err << "editor-shot: cannot write " << target.getFullPathName() << ": "
+                << stream->getStatus().getErrorMessage() << "\n";
+            return false;
+        }
+    }
+    if (! temp.overwriteTargetFileWithTemporary())
+    {
+        err << "editor-shot: cannot write " << target.getFullPathName() << "\n";
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool parseOptions(const std::vector<std::string>& arguments, Options& options, std::string& error)
+{
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+    {
+        const auto& name = arguments[i];
+        if (name == "--help" || name == "-h")
+        {
+            options.help = true;
+            return true;
+        }
+        if (i + 1 >= arguments.size())
+        {
+            error = name.rfind("--", 0) == 0 ? name + " needs a value" : "unexpected argument " + name;
+            return false;
+        }
+        const auto& value = arguments[++i];
+        if (name == "--state")
+            options.statePath = value;
+        else if (name == "--out")
+            options.outPath = value;
+        else if (name == "--size")
+        {
+            if (! parseSize(value, options))
+            {
+                error = "--size takes WIDTHxHEIGHT in pixels, for example 1200x900, not " + value;
+                return false;
+            }
+        }
+        else if (name == "--tab")
+        {
+            options.tab = wholeNumber(value, 0, 1000);
+            if (! options.tab)
+            {
+                error = "--tab takes a page number (0 Simple, 1 Advanced, 2 Graphical), not " + value;
+                return false;
+            }
+        }
+        else if (name == "--settle-ms")
+        {
+            const auto settle = wholeNumber(value, 0, maximumSettleMs);
+            if (! settle)
+            {
+                error =
+                    "--settle-ms takes milliseconds from 0 to " + std::to_string(maximumSettleMs) + ", not " + value;
+                return false;
+            }
+            options.settleMs = *settle;
+        }
+        else
+        {
+            error = "unknown option " + name;
+            return false;
+        }
+    }
+    if (options.outPath.empty())
+    {
+        error = "--out PNG is required";
+        return false;
+    }
+    if (options.statePath.empty())
+    {
+        error = "--state FILE is required (a state saved by render-host --save-state)";
+        return false;
+    }
+    return true;
+}
+
+void printUsage(std::ostream& out)
+{
+    out << "usage: editor-shot --state FILE --out PNG [--size WxH] [--tab N] [--settle-ms N]\n"
+           "  --state FILE     plug-in state to restore, as render-host --save-state writes it\n"
+           "  --out PNG        picture to write (replaced whole, never left half-written)\n"
+           "  --size WxH       editor size in logical pixels, kept within the editor's limits\n"
+           "                   (default: the size stored in the state)\n"
+           "  --tab N          page to show: 0 Simple, 1 Advanced, 2 Graphical (default: the state's)\n"
+           "  --settle-ms N    time the editor runs before the picture is taken (default 600)\n"
+           "Needs an X display (DISPLAY). Exit codes: 0 written, 1 failed, 2 bad arguments or state file.\n";
+}
+
+int run(const Options& options, std::ostream& err)
+{
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    const auto stateFile = cwd.getChildFile(juce::String(options.statePath));
+    juce::MemoryBlock state;
+    if (! stateFile.existsAsFile() || ! stateFile.loadFileAsData(state))
+    {
+        err << "editor-shot: cannot read the state file " << options.statePath << "\n";
+        return exitBadInput;
+    }
+    const auto outFile = cwd.getChildFile(juce::String(options.outPath));
+    if (outFile.isDirectory())
+    {
+        err << "editor-shot: " << options.outPath << " is a folder\n";
+        return exitBadInput;
+    }
+
+    std::unique_ptr<juce::AudioProcessor> processor(createPluginFilter());
+    auto* product = dynamic_cast<VarnokTunerAudioProcessor*>(processor.get());
+    if (product == nullptr)
+    {
+        err << "editor-shot: the plug-in's processor is not the product's\n";
+        return exitFailed;
+    }
+    // A state that fails to load is still shown: its alert is part of the picture.
+    processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    if (options.tab)
+        product->guiState->getValue(PluginEditorComponent::tabIndexKey).setValue(*options.tab);
+
+    int result = exitOk;
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor(processor->createEditorIfNeeded());
+        if (editor == nullptr)
+        {
+            err << "editor-shot: the processor made no editor\n";
+            return exitFailed;
+        }
+        if (options.width && options.height)
+            editor->setBoundsConstrained(editor->getBounds().withSize(*options.width, *options.height));
+        editor->setTopLeftPosition(0, 0);
+        editor->addToDesktop(0);
+        editor->setVisible(true);
+        editor->toFront(true);
+        runLoopFor(options.settleMs);
+
+        const auto frozen = freezeOpenGLViews();
+        const auto image = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
+        for (auto* view : frozen)
+            view->resumeOpenGL();
+        if (! writePng(image, outFile, err))
+            result = exitFailed;
+        editor->removeFromDesktop();
+    }
+    runLoopFor(teardownMs);
+    processor.reset();
+    return result;
+}
+
+} // namespace editor_shot

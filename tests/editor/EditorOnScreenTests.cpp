@@ -1,0 +1,224 @@
+// The product's editor in a real window, as a host or the standalone build opens it: at its saved
+// size, with a load error that happened before it opened shown in its alert layer, closed with a
+// real click; and the editor-shot program writing its picture under the same display.
+
+#include "EditorShellFixture.h"
+
+#include "DesktopWindows.h"
+#include "MessageLoop.h"
+#include "PixelProbe.h"
+#include "RealMouse.h"
+#include "ScreenCapture.h"
+#include "Screenshots.h"
+
+#include <cmath>
+
+using editor_tests::EditorShellTest;
+using editor_tests::sizeRecord;
+using editor_tests::stateWithGuiStateVersion;
+
+namespace
+{
+const juce::Identifier guiSize("guiSize");
+const juce::Colour panel(0xff23363e);
+const juce::Colour page(0xff15242a);
+
+// Screen pixels of a point of a component. The editor sets the desktop scale to 0.85, which the
+// display's scale carries and the kit's conversion leaves out.
+juce::Point<int> physicalPoint(const juce::Component& component, juce::Point<int> local)
+{
+    const auto logical = component.localPointToGlobal(local.toFloat());
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint(logical.roundToInt());
+    if (display == nullptr)
+        return logical.roundToInt();
+    return ((logical - display->totalArea.getTopLeft().toFloat()) * static_cast<float>(display->scale) +
+            display->topLeftPhysical.toFloat())
+        .roundToInt();
+}
+
+juce::Rectangle<int> physicalBounds(const juce::Component& component)
+{
+    return {physicalPoint(component, {0, 0}), physicalPoint(component, {component.getWidth(), component.getHeight()})};
+}
+
+juce::Image captureEditor(const juce::Component& editorShown)
+{
+    return testkit::captureScreen(physicalBounds(editorShown));
+}
+
+// Where a point of a component lands in a capture of the whole editor.
+juce::Point<int> inCapture(const juce::Component& editorShown, const juce::Component& component, juce::Point<int> local)
+{
+    return physicalPoint(component, local) - physicalBounds(editorShown).getTopLeft();
+}
+
+juce::Rectangle<int> areaInCapture(const juce::Component& editorShown, const juce::Component& component)
+{
+    return physicalBounds(component) - physicalBounds(editorShown).getTopLeft();
+}
+
+bool alertFadedIn(PluginEditor& shown)
+{
+    return shown.getAlertModalHost().getAnimationStep() == varnok_audio::ModalHost::fadeSteps;
+}
+
+// Bright pixels (texts, slider fills, the logo): a picture with content, not a blank window.
+int contentPixels(const juce::Image& image)
+{
+    return testkit::countPixels(image, image.getBounds(), [](juce::Colour c) { return c.getBrightness() > 0.5f; });
+}
+
+struct ProgramRun
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+ProgramRun runEditorShot(const juce::StringArray& arguments)
+{
+    juce::ChildProcess child;
+    juce::StringArray command{VARNOK_EDITOR_SHOT};
+    command.addArray(arguments);
+    ProgramRun run;
+    if (! child.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return run;
+    run.output = child.readAllProcessOutput();
+    if (child.waitForProcessToFinish(60000))
+        run.exitCode = static_cast<int>(child.getExitCode());
+    return run;
+}
+} // namespace
+
+TEST_F(EditorShellTest, OpensOnScreenAtItsSavedSizeWithTheParkedLoadErrorOnTop)
+{
+    guiValue(guiSize).setValue(juce::var(sizeRecord({1200, 900})));
+    loadState(stateWithGuiStateVersion(1));
+    auto& shown = open();
+    ASSERT_TRUE(testkit::showOnDesktop(shown, {0, 0}));
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return alertFadedIn(shown); }));
+    testkit::runMessageLoopFor(100);
+
+    EXPECT_EQ(shown.getWidth(), 1200);
+    EXPECT_EQ(shown.getHeight(), 900);
+    const auto screen = captureEditor(shown);
+    testkit::saveScreenshot(screen);
+    // Drawn at 0.85 of its logical size.
+    EXPECT_NEAR(screen.getWidth(), 1020, 1);
+    EXPECT_NEAR(screen.getHeight(), 765, 1);
+
+    auto* alert = shown.getAlertModalHost().getContent().get();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(testkit::pixelNear(screen, inCapture(shown, *alert, {10, 10}).x, inCapture(shown, *alert, {10, 10}).y,
+                                   panel, 3));
+    // Everything else lies under the layer's 80 % black.
+    const auto dimmed = inCapture(shown, shown, {150, 400});
+    EXPECT_TRUE(testkit::pixelNear(screen, dimmed.x, dimmed.y, page.interpolatedWith(juce::Colours::black, 0.8f), 3));
+
+    // A real click on Close fades the layer out and uncovers the page.
+    auto* close = alert->getChildComponent(alert->getNumChildComponents() - 1);
+    ASSERT_NE(dynamic_cast<varnok_audio::SurfaceTextButton*>(close), nullptr);
+    ASSERT_TRUE(testkit::moveMouseTo(physicalPoint(*close, close->getLocalBounds().getCentre())));
+    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(testkit::pressMouseButton());
+    ASSERT_TRUE(testkit::releaseMouseButton());
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return ! shown.getAlertModalHost().isVisible(); }));
+    testkit::runMessageLoopFor(100);
+    const auto uncovered = captureEditor(shown);
+    EXPECT_TRUE(testkit::pixelNear(uncovered, dimmed.x, dimmed.y, page, 3));
+}
+
+TEST_F(EditorShellTest, FreshEditorOnScreenShowsBarPageAndSettingsStrip)
+{
+    auto& shown = open();
+    ASSERT_TRUE(testkit::showOnDesktop(shown, {0, 0}));
+    testkit::runMessageLoopFor(200);
+    const auto screen = captureEditor(shown);
+    testkit::saveScreenshot(screen);
+
+    auto& content = contentOf(shown);
+    // The Simple page's colour in the middle of the pages, and the strip's sliders below it.
+    const auto middle = inCapture(shown, *content.tabs, content.tabs->getLocalBounds().getCentre());
+    EXPECT_TRUE(testkit::pixelNear(screen, middle.x, middle.y, page, 3));
+    const auto strip = areaInCapture(shown, content.globalSettings);
+    EXPECT_GT(contentPixels(screen.getClippedImage(strip)), 500);
+    const auto bar = areaInCapture(shown, *shown.getNavbar());
+    EXPECT_GT(contentPixels(screen.getClippedImage(bar)), 200);
+}
+
+TEST(EditorShot, WritesTheEditorOfASavedStateAtItsSizeAndPage)
+{
+    const juce::TemporaryFile stateFile(".state");
+    const juce::TemporaryFile pngFile(".png");
+    {
+        VarnokTunerAudioProcessor processor;
+        processor.guiState->getValue(guiSize).setValue(juce::var(sizeRecord({1200, 900})));
+        processor.guiState->getValue(PluginEditorComponent::tabIndexKey).setValue(1);
+        juce::MemoryBlock state;
+        processor.getStateInformation(state);
+        ASSERT_TRUE(stateFile.getFile().replaceWithData(state.getData(), state.getSize()));
+    }
+
+    const auto run =
+        runEditorShot({"--state", stateFile.getFile().getFullPathName(), "--out", pngFile.getFile().getFullPathName()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto picture = juce::ImageFileFormat::loadFrom(pngFile.getFile());
+    ASSERT_TRUE(picture.isValid());
+    testkit::saveScreenshot(picture);
+    EXPECT_EQ(picture.getWidth(), 1200);
+    EXPECT_EQ(picture.getHeight(), 900);
+    EXPECT_GT(contentPixels(picture), 2000);
+    // The Advanced page's own colour fills the pages.
+    EXPECT_TRUE(testkit::pixelNear(picture, 600, 400, juce::Colour(0xff131d21), 2));
+}
+
+TEST(EditorShot, RefusesBadArgumentsAndUnreadableStatesWithExitCodeTwo)
+{
+    const juce::TemporaryFile pngFile(".png");
+    const auto out = pngFile.getFile().getFullPathName();
+    const juce::StringArray cases[] = {
+        {},
+        {"--state"},
+        {"--out", out},
+        {"--state", "/nonexistent/state.bin", "--out", out},
+        {"--state", out, "--out", out, "--size", "12x"},
+        {"--state", out, "--out", out, "--size", "0x100"},
+        {"--state", out, "--out", out, "--tab", "-1"},
+        {"--state", out, "--out", out, "--settle-ms", "soon"},
+        {"--state", out, "--out", out, "--colour", "red"},
+    };
+    for (const auto& arguments : cases)
+    {
+        const auto run = runEditorShot(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments.joinIntoString(" ") << "\n" << run.output;
+    }
+    EXPECT_FALSE(pngFile.getFile().exists());
+}
+
+TEST_F(EditorShellTest, LogoClickOpensTheAboutPageOverTheEditor)
+{
+    auto& shown = open();
+    ASSERT_TRUE(testkit::showOnDesktop(shown, {0, 0}));
+    auto* bar = shown.getNavbar();
+    ASSERT_NE(bar, nullptr);
+    auto* logo = bar->getChildComponent(0);
+    for (int i = 0; i < bar->getNumChildComponents(); ++i)
+        if (auto* clickable = dynamic_cast<varnok_audio::Navbar::ClickableSoftwareLogo*>(bar->getChildComponent(i)))
+            logo = clickable;
+    ASSERT_NE(dynamic_cast<varnok_audio::Navbar::ClickableSoftwareLogo*>(logo), nullptr);
+
+    ASSERT_TRUE(testkit::moveMouseTo(physicalPoint(*logo, logo->getLocalBounds().getCentre())));
+    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(testkit::pressMouseButton());
+    ASSERT_TRUE(testkit::releaseMouseButton());
+    ASSERT_TRUE(testkit::runMessageLoopUntil(
+        [&] { return shown.getModalHost().getAnimationStep() == varnok_audio::ModalHost::fadeSteps; }));
+    testkit::runMessageLoopFor(100);
+
+    const auto screen = captureEditor(shown);
+    testkit::saveScreenshot(screen);
+    auto& about = *shown.getAboutScreen();
+    EXPECT_EQ(shown.getModalHost().getContent().get(), &about);
+    const auto corner = inCapture(shown, about, {5, 5});
+    EXPECT_TRUE(testkit::pixelNear(screen, corner.x, corner.y, panel, 3));
+    EXPECT_GT(contentPixels(screen.getClippedImage(areaInCapture(shown, about))), 1000);
+}
