@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 using namespace juce::gl;
 
@@ -46,8 +47,8 @@ void GraphicalTimeline::OpenGLState::paintUnavailableBadge(juce::Image& image, j
     g.drawText(badgeText, image.getBounds(), juce::Justification::centred, true);
 }
 
-GraphicalTimeline::GraphicalTimeline(GraphView& viewToUse, std::shared_ptr<BeatGrid> grid, ReWirePlayhead& playheadToUse,
-                                     std::shared_ptr<TimeRange> times)
+GraphicalTimeline::GraphicalTimeline(GraphView& viewToUse, std::shared_ptr<BeatGrid> grid,
+                                     ReWirePlayhead& playheadToUse, std::shared_ptr<TimeRange> times)
     : varnok_audio::OpenGLChildComponent(viewToUse), BorderScrollingComponent(times, nullptr), graphView(viewToUse),
       playhead(playheadToUse), timeRange(std::move(times)), beatGrid(std::move(grid)), glState(viewToUse, viewToUse)
 {

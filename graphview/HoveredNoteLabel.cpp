@@ -6,6 +6,8 @@
 #include "RectangleVertices.h"
 #include "SharedResources.h"
 
+#include <algorithm>
+
 using namespace juce::gl;
 
 namespace

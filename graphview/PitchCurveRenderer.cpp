@@ -3,6 +3,8 @@
 #include "GraphView.h"
 #include "ThickLine2D.h"
 
+#include <cstddef>
+
 using namespace juce::gl;
 
 PitchCurveRenderer::OpenGLState::OpenGLState(GraphView& view)
@@ -42,8 +44,8 @@ void PitchCurveRenderer::triangulatePieces(float thickness)
     detectedTriangles.clear();
     correctedTriangles.clear();
     formantTriangles.clear();
-    const auto triangulate = [&](const std::vector<varnok_audio::Vec2>& points, const pitch_curve::Sampler::Piece& piece,
-                                 std::vector<varnok_audio::Vec2>& triangles)
+    const auto triangulate = [&](const std::vector<varnok_audio::Vec2>& points,
+                                 const pitch_curve::Sampler::Piece& piece, std::vector<varnok_audio::Vec2>& triangles)
     {
         piecePoints.assign(points.begin() + static_cast<std::ptrdiff_t>(piece.begin),
                            points.begin() + static_cast<std::ptrdiff_t>(piece.end));

@@ -70,8 +70,7 @@ std::optional<FrameValues> valuesAt(const GraphObject& object, std::int64_t fram
     const float d = pitchFrame.pitch;
     const float c = pitchFrame.correctedPitch;
     const float preserved = 1.0f - object.tuning.formantCorrection.getValue() / 100.0f;
-    const float shift =
-        object.formantShift.getValueAt(static_cast<int>(index), static_cast<int>(object.frames.size()));
+    const float shift = object.formantShift.getValueAt(static_cast<int>(index), static_cast<int>(object.frames.size()));
     return FrameValues{d, c, c + preserved * (c - d) + shift};
 }
 

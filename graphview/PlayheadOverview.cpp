@@ -4,6 +4,7 @@
 #include "RectangleVertices.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace juce::gl;
 

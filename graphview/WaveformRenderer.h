@@ -56,8 +56,8 @@ public:
     // The window x range, in device pixels, whose bars are highlighted: the visible window's place
     // in the strip, widened to the minimum width and kept inside the strip. layerX is the strip's
     // x position in the view, in logical pixels.
-    static juce::Range<float> highlightRange(float renderingScale, int layerX, int width,
-                                             juce::Range<float> timeBounds, juce::Range<float> visibleWindow);
+    static juce::Range<float> highlightRange(float renderingScale, int layerX, int width, juce::Range<float> timeBounds,
+                                             juce::Range<float> visibleWindow);
 
     GraphView& graphView;
     std::shared_ptr<TimeRange> timeRange;

@@ -58,6 +58,11 @@ GraphicalTab::GraphicalTab(std::shared_ptr<varnok_audio::GuiState> state, std::s
 
 GraphicalTab::~GraphicalTab()
 {
+    // A gesture that the closing page cuts off still becomes its undo step.
+    if (auto* pressed = graphView->workspace->interaction.getPressedTool())
+        pressed->endInteraction();
+    // The view may still ask for the active tool while it goes.
+    selectionTool = nullptr;
     tools.clear();
     graphView.reset();
 }

@@ -104,7 +104,7 @@ void SelectionTool::end()
 
 bool SelectionTool::clickSelect(NoteObject* pressed, const juce::ModifierKeys& modifiers, float time, float note)
 {
-    open();
+    beginGesture();
     begin(pressed, time, note);
     // The drag step from the point to itself, with the click's own add flag set before its
     // action is built.

@@ -35,7 +35,7 @@ public:
     void mouseDown(NoteObject* pressed, const juce::ModifierKeys& modifiers, float time, float note) override
     {
         // Replaces any transaction still open: its effect stays, but never reaches the history.
-        transaction = graph->template beginTransaction<A>();
+        beginGesture();
         begin(pressed, time, note);
         // A press is a drag of length zero.
         this->mouseDrag(modifiers, time, note, time, note);
@@ -65,9 +65,9 @@ protected:
     // Replaces the gesture's current action; nothing outside a gesture.
     void apply(std::unique_ptr<A> action) { transaction.apply(std::move(action)); }
 
-    // Opens the gesture's transaction without the press's own steps (for a gesture that a caller
-    // runs step by step).
-    void open() { transaction = graph->template beginTransaction<A>(); }
+    // Opens the gesture's transaction without the press's own steps, for a gesture run step by
+    // step (the workspace's click selection).
+    void beginGesture() { transaction = graph->template beginTransaction<A>(); }
 
     // Ends the gesture; true when its last action had an effect and became an undo step.
     bool commit()

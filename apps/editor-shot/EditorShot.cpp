@@ -162,7 +162,7 @@ bool parseOptions(const std::vector<std::string>& arguments, Options& options, s
     }
     if (options.statePath.empty())
     {
-        error = "--state FILE is required (a state saved by render-host --save-state)";
+        error = "--state FILE is required (a state saved by render-host --state-out)";
         return false;
     }
     return true;
@@ -171,7 +171,7 @@ bool parseOptions(const std::vector<std::string>& arguments, Options& options, s
 void printUsage(std::ostream& out)
 {
     out << "usage: editor-shot --state FILE --out PNG [--size WxH] [--tab N] [--settle-ms N]\n"
-           "  --state FILE     plug-in state to restore, as render-host --save-state writes it\n"
+           "  --state FILE     plug-in state to restore, as render-host --state-out writes it\n"
            "  --out PNG        picture to write (replaced whole, never left half-written)\n"
            "  --size WxH       editor size in logical pixels, kept within the editor's limits\n"
            "                   (default: the size stored in the state)\n"
@@ -232,6 +232,7 @@ int run(const Options& options, std::ostream& err)
         if (! writePng(image, outFile, err))
             result = exitFailed;
         editor->removeFromDesktop();
+        processor->editorBeingDeleted(editor.get());
     }
     runLoopFor(teardownMs);
     processor.reset();

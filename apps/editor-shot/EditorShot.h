@@ -1,6 +1,6 @@
 #pragma once
 // editor-shot: opens the product's processor, restored from a state file the render host saved
-// (--save-state), opens its editor in a window, lets the message loop run, and writes the editor
+// (--state-out), opens its editor in a window, lets the message loop run, and writes the editor
 // as a PNG at its logical size (OpenGL views frozen into stills first, so they are in the picture).
 
 #include <optional>

@@ -6,7 +6,9 @@
 
 #include "MessageLoop.h"
 
+#include <iostream>
 #include <optional>
+#include <sstream>
 
 using editor_tests::bytesOf;
 using editor_tests::EditorShellTest;
@@ -16,10 +18,11 @@ namespace
 {
 const juce::Identifier guiSize("guiSize");
 
+// The stored bytes as plain bytes: the table outlives the framework's leak check at exit.
 struct StoredSizeCase
 {
     const char* name;
-    std::optional<juce::MemoryBlock> stored;
+    std::optional<testkit::Bytes> stored;
     int expectedWidth;
     int expectedHeight;
 };
@@ -28,14 +31,15 @@ std::vector<StoredSizeCase> storedSizeCases()
 {
     return {
         {"Fresh", std::nullopt, 970, 710},
-        {"TooWideAndTooLow", sizeRecord({3000, 500}), 2200, 710},
-        {"WithinLimits", sizeRecord({1200, 900}), 1200, 900},
-        {"TooNarrowAndTooHigh", sizeRecord({100, 5000}), 970, 1800},
+        {"TooWideAndTooLow", bytesOf(sizeRecord({3000, 500})), 2200, 710},
+        {"WithinLimits", bytesOf(sizeRecord({1200, 900})), 1200, 900},
+        {"TooNarrowAndTooHigh", bytesOf(sizeRecord({100, 5000})), 970, 1800},
         {"LargestIntegers",
-         sizeRecord({std::numeric_limits<juce::int32>::max(), std::numeric_limits<juce::int32>::min()}), 2200, 710},
-        {"BodyOfFourBytes", sizeRecord({1200}), 970, 710},
-        {"NewerVersion", sizeRecord({1200, 900}, 1), 970, 710},
-        {"NotARecord", juce::MemoryBlock("xy", 2), 970, 710},
+         bytesOf(sizeRecord({std::numeric_limits<juce::int32>::max(), std::numeric_limits<juce::int32>::min()})), 2200,
+         710},
+        {"BodyOfFourBytes", bytesOf(sizeRecord({1200})), 970, 710},
+        {"NewerVersion", bytesOf(sizeRecord({1200, 900}, 1)), 970, 710},
+        {"NotARecord", testkit::Bytes{'x', 'y'}, 970, 710},
     };
 }
 
@@ -50,7 +54,7 @@ TEST_P(StoredSize, OpensClampedIntoTheLimitsAndStoresThatSize)
 {
     const auto& c = GetParam();
     if (c.stored)
-        guiValue(guiSize).setValue(juce::var(*c.stored));
+        guiValue(guiSize).setValue(juce::var(juce::MemoryBlock(c.stored->data(), c.stored->size())));
 
     auto& shown = open();
 
@@ -164,4 +168,55 @@ TEST_F(EditorShellTest, LogoShowsTheAboutPageAndAnAlertLiesAboveIt)
     const auto* firstPage = shown.getAboutScreen().get();
     bar->onLogoClick();
     EXPECT_EQ(shown.getModalHost().getContent().get(), firstPage);
+}
+
+namespace
+{
+// What the code under test writes to standard output while it lives.
+class CapturedStdout
+{
+public:
+    CapturedStdout() : previous(std::cout.rdbuf(captured.rdbuf())) {}
+    ~CapturedStdout() { std::cout.rdbuf(previous); }
+    std::string text() const { return captured.str(); }
+
+private:
+    std::ostringstream captured;
+    std::streambuf* previous;
+};
+} // namespace
+
+TEST(AboutScreen, ReportsTextsThatDoNotParseAndStillBuilds)
+{
+    std::string printed;
+    {
+        const CapturedStdout output;
+        const varnok_audio::AboutScreen about("[\"Ada\",", "{\"libs\": [");
+        printed = output.text();
+        EXPECT_EQ(about.getWidth(), 420);
+        EXPECT_EQ(about.getHeight(), 450);
+        EXPECT_EQ(about.closeButton.getBounds(), juce::Rectangle<int>(20, 380, 380, 50));
+        EXPECT_EQ(about.viewport.getBounds(), juce::Rectangle<int>(20, 20, 380, 340));
+    }
+    EXPECT_NE(printed.find("Parsing of thank you list failed: "), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Parsing of credits failed: "), std::string::npos) << printed;
+}
+
+TEST(AboutScreen, EmbeddedTextsParseAndRunPastThePage)
+{
+    std::string printed;
+    {
+        const CapturedStdout output;
+        VarnokTunerAudioProcessor processor;
+        std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
+        auto& about = *dynamic_cast<PluginEditor&>(*editor).getAboutScreen();
+        // Nine names and the credits run past the page: it scrolls.
+        EXPECT_GT(about.content->getHeight(), about.viewport.getHeight());
+        processor.editorBeingDeleted(editor.get());
+        editor.reset();
+        testkit::runMessageLoopFor(100);
+        printed = output.text();
+    }
+    juce::Desktop::getInstance().setGlobalScaleFactor(1.0f);
+    EXPECT_EQ(printed.find("Parsing of"), std::string::npos) << printed;
 }

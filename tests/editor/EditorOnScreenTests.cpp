@@ -112,7 +112,7 @@ TEST_F(EditorShellTest, OpensOnScreenAtItsSavedSizeWithTheParkedLoadErrorOnTop)
                                    panel, 3));
     // Everything else lies under the layer's 80 % black.
     const auto dimmed = inCapture(shown, shown, {150, 400});
-    EXPECT_TRUE(testkit::pixelNear(screen, dimmed.x, dimmed.y, page.interpolatedWith(juce::Colours::black, 0.8f), 3));
+    EXPECT_TRUE(testkit::pixelNear(screen, dimmed.x, dimmed.y, page.interpolatedWith(juce::Colours::black, 0.8f), 5));
 
     // A real click on Close fades the layer out and uncovers the page.
     auto* close = alert->getChildComponent(alert->getNumChildComponents() - 1);

@@ -59,7 +59,7 @@ class EditorShellTest : public testing::Test
 protected:
     void TearDown() override
     {
-        editor.reset();
+        close();
         // The playhead's connection attempt hands the content back through the message loop.
         testkit::runMessageLoopFor(100);
         processor.reset();
@@ -68,7 +68,7 @@ protected:
 
     PluginEditor& open()
     {
-        editor.reset();
+        close();
         editor.reset(processor->createEditorIfNeeded());
         auto* product = dynamic_cast<PluginEditor*>(editor.get());
         if (product == nullptr)
@@ -76,7 +76,13 @@ protected:
         return *product;
     }
 
-    void close() { editor.reset(); }
+    // As the framework's wrappers close it: the processor lets go of it first.
+    void close()
+    {
+        if (editor != nullptr)
+            processor->editorBeingDeleted(editor.get());
+        editor.reset();
+    }
 
     PluginEditorComponent& contentOf(PluginEditor& shown)
     {

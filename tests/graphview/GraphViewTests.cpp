@@ -519,19 +519,33 @@ TEST(TimeScrollBar, DrawsAnOutlinedThumbAndADragEndsFollowing)
                                     insideAtRest.interpolatedWith(juce::Colour(0xffe3e3e3), 0.2f), 3))
         << "filled with 0x33e3e3e3";
 
+    // 90 pixels of the 900-pixel strip stand for 3 of the 30 seconds.
+    const auto drag = [&](juce::Point<int> from, int by)
+    {
+        ASSERT_TRUE(testkit::moveMouseTo(view, from));
+        testkit::runMessageLoopFor(30);
+        ASSERT_TRUE(testkit::pressMouseButton(1));
+        testkit::runMessageLoopFor(30);
+        ASSERT_TRUE(testkit::moveMouseTo(view, from.translated(by, 0)));
+        testkit::runMessageLoopFor(50);
+        ASSERT_TRUE(testkit::releaseMouseButton(1));
+        testkit::runMessageLoopFor(50);
+    };
+    drag({142, 560}, 90);
+    EXPECT_NEAR(view.timeRange->getVisibleRange().getStart(), 3.5f, 1e-3);
+
+    // Now 3.5 to 5.3 s: the thumb spans 105 to 159 pixels of the strip. The playhead plays from
+    // the window's centre, so the thumb stays where it is pressed.
     auto& playhead = *f.models.playhead;
+    playhead.setPosition(4.4f);
     playhead.setPlaying(true);
     ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return view.timeRange->followedPlayhead == &playhead; }));
-    const float startBefore = view.timeRange->getVisibleRange().getStart();
-    ASSERT_TRUE(testkit::pressMouseButton(1));
-    testkit::runMessageLoopFor(30);
-    ASSERT_TRUE(testkit::moveMouseTo(view, {142 + 90, 560}));
-    testkit::runMessageLoopFor(50);
-    ASSERT_TRUE(testkit::releaseMouseButton(1));
-    testkit::runMessageLoopFor(50);
+    drag({232, 560}, -60);
     EXPECT_EQ(view.timeRange->followedPlayhead, nullptr);
-    // 90 pixels of 900 stand for 3 of the 30 seconds.
-    EXPECT_NEAR(view.timeRange->getVisibleRange().getStart(), startBefore + 3.0f, 0.05f);
+    const auto dropped = view.timeRange->getVisibleRange();
+    EXPECT_NEAR(dropped.getStart(), 1.5f, 0.3f);
+    testkit::runMessageLoopFor(200);
+    EXPECT_EQ(view.timeRange->getVisibleRange(), dropped) << "the window no longer follows the playing playhead";
     playhead.setPlaying(false);
     parkMouse();
 }

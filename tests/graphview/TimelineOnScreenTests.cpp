@@ -94,18 +94,31 @@ protected:
 
     GraphicalTimeline& timeline() { return *f->view->timeline; }
 
-    // Presses, waits for the layer to hear it, and keeps the button down.
-    void pressAt(juce::Point<int> local)
+    // Each step waits until the framework has handled the event, however loaded the machine is.
+    void moveTo(juce::Point<int> local)
     {
         ASSERT_TRUE(testkit::moveMouseTo(timeline(), local));
-        testkit::runMessageLoopFor(30);
+        const auto target = timeline().localPointToGlobal(local).toFloat();
+        ASSERT_TRUE(testkit::runMessageLoopUntil(
+            [&] { return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition() == target; }, 5000));
+    }
+    void pressButton()
+    {
         ASSERT_TRUE(testkit::pressMouseButton());
-        testkit::runMessageLoopFor(60);
+        ASSERT_TRUE(
+            testkit::runMessageLoopUntil([] { return juce::ModifierKeys::currentModifiers.isLeftButtonDown(); }, 5000));
     }
     void releaseButton()
     {
         ASSERT_TRUE(testkit::releaseMouseButton());
-        testkit::runMessageLoopFor(60);
+        ASSERT_TRUE(testkit::runMessageLoopUntil(
+            [] { return ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); }, 5000));
+    }
+    // Presses and keeps the button down.
+    void pressAt(juce::Point<int> local)
+    {
+        moveTo(local);
+        pressButton();
     }
     void click(juce::Point<int> local)
     {
@@ -114,16 +127,24 @@ protected:
     }
     void doubleClick(juce::Point<int> local)
     {
-        ASSERT_TRUE(testkit::moveMouseTo(timeline(), local));
-        testkit::runMessageLoopFor(30);
+        moveTo(local);
         for (int i = 0; i < 2; ++i)
         {
-            ASSERT_TRUE(testkit::pressMouseButton());
-            testkit::runMessageLoopFor(20);
-            ASSERT_TRUE(testkit::releaseMouseButton());
-            testkit::runMessageLoopFor(20);
+            pressButton();
+            releaseButton();
         }
-        testkit::runMessageLoopFor(100);
+        testkit::runMessageLoopFor(50);
+    }
+    void holdShift(HeldKey& shift)
+    {
+        ASSERT_TRUE(shift.pressed());
+        ASSERT_TRUE(
+            testkit::runMessageLoopUntil([] { return juce::ModifierKeys::currentModifiers.isShiftDown(); }, 5000));
+    }
+    void waitForShiftReleased()
+    {
+        ASSERT_TRUE(
+            testkit::runMessageLoopUntil([] { return ! juce::ModifierKeys::currentModifiers.isShiftDown(); }, 5000));
     }
 
     // Whether the accent line covers the view column of a time, in the middle of the note area.
@@ -139,9 +160,9 @@ protected:
     void startPlaying()
     {
         playhead->setPlaying(true);
-        testkit::runMessageLoopFor(60);
+        testkit::runMessageLoopUntil([&] { return f->models.timeRange->followedPlayhead != nullptr; }, 1000);
         f->models.timeRange->setVisibleStart(1.0f);
-        testkit::runMessageLoopFor(20);
+        ASSERT_EQ(f->models.timeRange->followedPlayhead, nullptr);
     }
 
     std::shared_ptr<ScriptedPlayhead> playhead = std::make_shared<ScriptedPlayhead>();
@@ -167,7 +188,7 @@ TEST_F(TimelineOnScreen, ClickSeeksToTheNearestGridLineUnlessShiftIsHeld)
 TEST_F(TimelineOnScreen, ShiftClickSeeksToTheTimeUnderTheMouse)
 {
     HeldKey shift(HeldKey::shift);
-    ASSERT_TRUE(shift.pressed());
+    holdShift(shift);
     click({110, 10});
     ASSERT_EQ(playhead->positionRequests.size(), 1u);
     EXPECT_NEAR(playhead->positionRequests[0], 1.22f, 1e-5f);
@@ -198,9 +219,9 @@ TEST_F(TimelineOnScreen, DragMovesTheLineAndSeeksOnlyOnRelease)
     pressAt({110, 10});
     ASSERT_TRUE(timeline().dragging);
     // x 300 is 1.6 s: the nearest line is 1.625 s.
-    ASSERT_TRUE(testkit::moveMouseTo(timeline(), {300, 10}));
-    testkit::runMessageLoopFor(80);
-    EXPECT_FLOAT_EQ(timeline().dragTime, 1.625f);
+    moveTo({300, 10});
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return timeline().dragTime == 1.625f; }, 5000))
+        << "the line is at " << timeline().dragTime << " s";
     EXPECT_EQ(playhead->positionRequests, std::vector<float>{1.25f});
     EXPECT_TRUE(f->waitForScreen([&](const juce::Image& image) { return lineShownAt(image, 1.625f); }));
 
@@ -214,6 +235,23 @@ TEST_F(TimelineOnScreen, DragMovesTheLineAndSeeksOnlyOnRelease)
     EXPECT_FALSE(timeline().dragging);
     EXPECT_EQ(f->models.timeRange->followedPlayhead, nullptr);
     f->models.timeRange->followedPlayhead = nullptr;
+}
+
+TEST_F(TimelineOnScreen, ShiftDuringADragReSnapsTheLine)
+{
+    pressAt({110, 10});
+    ASSERT_TRUE(timeline().dragging);
+    EXPECT_FLOAT_EQ(timeline().dragTime, 1.25f);
+    {
+        HeldKey shift(HeldKey::shift);
+        holdShift(shift);
+        EXPECT_NEAR(timeline().dragTime, 1.22f, 1e-5f);
+    }
+    waitForShiftReleased();
+    EXPECT_FLOAT_EQ(timeline().dragTime, 1.25f);
+    releaseButton();
+    // The press already put the playhead on the line the release snaps to.
+    EXPECT_EQ(playhead->positionRequests, std::vector<float>{1.25f});
 }
 
 TEST_F(TimelineOnScreen, ClickWhilePlayingSeeksWithoutDragging)

@@ -84,8 +84,9 @@ TEST_F(WaveformOnScreen, BarsInsideTheVisibleWindowAreHighlighted)
 
     // Scrolling moves the highlight without new geometry: bars 150 to 163 for 20 s to 21.8 s.
     f.models.timeRange->setVisibleStart(20.0f);
-    ASSERT_TRUE(f.waitForScreen([&](const juce::Image& picture)
-                                { return testkit::colourNear(picture.getPixelAt(barColumn(155), middle), highlighted, 12); }));
+    ASSERT_TRUE(
+        f.waitForScreen([&](const juce::Image& picture)
+                        { return testkit::colourNear(picture.getPixelAt(barColumn(155), middle), highlighted, 12); }));
     const auto scrolled = f.capture();
     EXPECT_TRUE(testkit::pixelNear(scrolled, barColumn(80), middle, dimmed, 12));
     EXPECT_FALSE(f.view->waveform->dirty);
@@ -98,12 +99,14 @@ TEST_F(WaveformOnScreen, NewRecordsAndNewBoundsRebuildTheBars)
     auto& waveform = *f.models.waveformData;
     waveform.records.clear();
     waveform.sendChangeMessage();
-    ASSERT_TRUE(f.waitForScreen([&](const juce::Image& picture)
-                                { return testkit::colourNear(picture.getPixelAt(barColumn(150), rowOf(0.0f)), strip, 12); }));
+    ASSERT_TRUE(
+        f.waitForScreen([&](const juce::Image& picture)
+                        { return testkit::colourNear(picture.getPixelAt(barColumn(150), rowOf(0.0f)), strip, 12); }));
 
     waveform.records.emplace_back(7500, -0.5f, 0.5f);
     waveform.sendChangeMessage();
     // One block in a column that expects about two draws a bar about half as tall.
-    ASSERT_TRUE(f.waitForScreen([&](const juce::Image& picture)
-                                { return ! testkit::colourNear(picture.getPixelAt(barColumn(112), rowOf(0.0f)), strip, 12); }));
+    ASSERT_TRUE(
+        f.waitForScreen([&](const juce::Image& picture)
+                        { return ! testkit::colourNear(picture.getPixelAt(barColumn(112), rowOf(0.0f)), strip, 12); }));
 }

@@ -122,6 +122,22 @@ TEST_F(GraphicalTabTest, TheAxesAreKeptInTheGuiStateForTheNextPage)
     EXPECT_NEAR(reopened.noteRange->getVisibleRange().getEnd(), notes.getEnd(), 1e-4f);
 }
 
+TEST_F(GraphicalTabTest, ABandCutOffByThePageClosingIsStillOneUndoStep)
+{
+    auto& interaction = workspace().interaction;
+    interaction.handleMouseDown({}, 0.6f, 58.0f);
+    ASSERT_NE(interaction.getPressedTool(), nullptr);
+    interaction.getPressedTool()->mouseDrag({}, 0.6f, 58.0f, 3.0f, 65.0f);
+    ASSERT_TRUE(models.graphData->hasOpenTransaction());
+
+    tab.reset();
+    EXPECT_FALSE(models.graphData->hasOpenTransaction());
+    EXPECT_EQ(selectedObjects(), (std::vector<std::shared_ptr<GraphObject>>{noteA, noteB}));
+    ASSERT_EQ(undoSteps(), 1u);
+    models.graphData->undo();
+    EXPECT_TRUE(selectedObjects().empty());
+}
+
 TEST_F(GraphicalTabTest, ShowsTheNotesAndTheirSelection)
 {
     select({noteB});
