@@ -34,6 +34,7 @@
 #include <benchmark/benchmark.h>
 #include <juce_opengl/juce_opengl.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -52,6 +53,9 @@ namespace
 constexpr int recordingFrames = 300000;
 constexpr int viewWidth = 1000;
 constexpr int viewHeight = 600;
+// Frames timed per run: each also waits for a real frame of the view, so the run's length is set
+// by the count rather than by the time measured.
+constexpr benchmark::IterationCount framesPerRun = 200;
 
 class BenchTab : public GraphViewTab
 {
@@ -61,13 +65,14 @@ public:
     bool isFormantEditing() const override { return false; }
 };
 
-// Notes of 0.2 to 0.6 s with a vibrato, each followed by a short breath, over the whole
-// recording; the corrected pitch on the nearest semitone.
-void recordPerformance(GraphData& graph, WaveformData& waveform)
+// Notes of 0.2 to 0.6 s with a vibrato, each followed by a short breath, over the given frames;
+// the corrected pitch on the nearest semitone. In start order, as the note graph keeps them.
+GraphObjectList sungNotes(int frames)
 {
+    GraphObjectList objects;
     int frame = 0;
     int index = 0;
-    while (frame < recordingFrames)
+    while (frame < frames)
     {
         const int length = 100 + (index * 37) % 200;
         const float note = 52.0f + static_cast<float>((index * 5) % 14) + 0.3f;
@@ -75,24 +80,31 @@ void recordPerformance(GraphData& graph, WaveformData& waveform)
         tuning.emplace(nullptr, std::round(note), 0.0f, 0.0f, 1.0f, 1.0f);
         auto object = std::make_shared<GraphObject>(frame, tuning, 0.0f);
         object->frames.reserve(static_cast<std::size_t>(length));
-        for (int i = 0; i < length && frame + i < recordingFrames; ++i)
+        for (int i = 0; i < length && frame + i < frames; ++i)
         {
             const float vibrato = 0.4f * std::sin(static_cast<float>(frame + i) * 0.07f);
             object->frames.push_back({note + vibrato, std::round(note) + 0.2f * vibrato});
         }
         const int end = frame + static_cast<int>(object->frames.size());
-        graph.addObject(object);
+        objects.push_back(object);
 
-        const int breath = std::min(20 + (index * 13) % 40, recordingFrames - end);
+        const int breath = std::min(20 + (index * 13) % 40, frames - end);
         if (breath > 0)
         {
             auto rest = std::make_shared<GraphObject>(end, std::nullopt, 0.0f);
             rest->frames.resize(static_cast<std::size_t>(breath));
-            graph.addObject(rest);
+            objects.push_back(rest);
         }
         frame = end + breath;
         ++index;
     }
+    return objects;
+}
+
+void recordPerformance(GraphData& graph, WaveformData& waveform)
+{
+    for (const auto& object : sungNotes(recordingFrames))
+        graph.addObject(object);
     for (int block = 0; block < recordingFrames; block += 50)
     {
         const float level = 0.2f + 0.6f * std::abs(std::sin(static_cast<float>(block) * 0.0003f));
@@ -256,14 +268,15 @@ struct Scene
     }
     static double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-    // Scrolls by a step, wrapping round at the end, as a playhead moving through the recording
+    // Scrolls by a step, wrapping round at the recording's end, as a playhead moving through the recording
     // makes the window do.
     void scroll()
     {
         const auto bounds = timeRange->getTotalBounds();
         const auto window = timeRange->getVisibleRange();
         float next = window.getStart() + 0.37f * window.getLength();
-        if (next + window.getLength() > bounds.getEnd())
+        const float recordingEnd = static_cast<float>(recordingFrames) / 500.0f;
+        if (next + window.getLength() > std::min(bounds.getEnd(), recordingEnd))
             next = bounds.getStart();
         timeRange->setVisibleStart(next);
     }
@@ -392,13 +405,63 @@ void BM_PitchCurveGeometry(benchmark::State& state)
     state.counters["vertices"] = static_cast<double>(vertices);
 }
 
+// Sampling the curves of the same 1.8 s window in recordings of 1 and 10 minutes (argument:
+// minutes): the work follows the window, not the recording.
+void BM_PitchCurveSamplingByRecordingLength(benchmark::State& state)
+{
+    const auto minutes = static_cast<int>(state.range(0));
+    const auto objects = sungNotes(minutes * 60 * 500);
+    pitch_curve::Axes axes;
+    axes.timeZoom = 500.0f;
+    axes.noteStart = 48.0f;
+    axes.noteZoom = 30.0f;
+    axes.noteSize = 500.0f;
+    pitch_curve::Sampler sampler;
+    float start = 0.0f;
+    const float last = static_cast<float>(minutes * 60) - 2.0f;
+    for (auto _ : state)
+    {
+        start = start + 0.66f > last ? 0.0f : start + 0.66f;
+        axes.timeStart = start;
+        axes.timeEnd = start + 1.8f;
+        sampler.sample(objects, axes);
+        benchmark::DoNotOptimize(sampler.detected.data());
+    }
+    state.counters["objects"] = static_cast<double>(objects.size());
+}
+
 } // namespace
 
+BENCHMARK(BM_PitchCurveSamplingByRecordingLength)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PitchCurveGeometry)->Arg(500)->Arg(30)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StaticLayers)->Arg(500)->Arg(30)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NoteQuads)->Arg(500)->Arg(30)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PitchCurves)->Arg(500)->Arg(30)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WholeFrame)->Arg(500)->Arg(30)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StaticLayers)
+    ->Arg(500)
+    ->Arg(30)
+    ->Arg(2000)
+    ->UseManualTime()
+    ->Iterations(framesPerRun)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoteQuads)
+    ->Arg(500)
+    ->Arg(30)
+    ->Arg(2000)
+    ->UseManualTime()
+    ->Iterations(framesPerRun)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PitchCurves)
+    ->Arg(500)
+    ->Arg(30)
+    ->Arg(2000)
+    ->UseManualTime()
+    ->Iterations(framesPerRun)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeFrame)
+    ->Arg(500)
+    ->Arg(30)
+    ->Arg(2000)
+    ->UseManualTime()
+    ->Iterations(framesPerRun)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

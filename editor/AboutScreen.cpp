@@ -65,7 +65,8 @@ AboutScreen::Content::Content(const juce::String& thankYouListJson, const juce::
     text.append("VarnokTuner " + currentVersion().text, bold(20.0f), white);
     text.append(" (Built " + buildDate() + ")\n", regular(16.0f), white);
     appendSmallLineBreak(text);
-    text.append(juce::String(juce::CharPointer_UTF8("\xc2\xa9")) + " VarnokAudio. All rights reserved.\n",
+    text.append(juce::String(juce::CharPointer_UTF8("\xc2\xa9")) +
+                    " VarnokAudio. Free software under the GNU GPL, version 3 or later.\n",
                 regular(15.0f), white);
 
     text.append("\nA special thank you to the following people:\n", bold(16.0f), white);

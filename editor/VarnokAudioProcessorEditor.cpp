@@ -1,6 +1,7 @@
 #include "VarnokAudioProcessorEditor.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace varnok_audio
 {
@@ -15,6 +16,13 @@ std::shared_ptr<juce::Component> orEmpty(std::shared_ptr<juce::Component> conten
 {
     jassert(content != nullptr);
     return content != nullptr ? std::move(content) : std::make_shared<juce::Component>();
+}
+
+// Whether a window could give back got for a wanted size: converting a logical size to whole
+// pixels and back rounds twice, by up to half a pixel each time.
+bool withinPixelRounding(int wanted, int got, double pixelsPerUnit)
+{
+    return std::abs(got - wanted) <= 0.5 / pixelsPerUnit + 0.5;
 }
 } // namespace
 
@@ -71,14 +79,31 @@ void VarnokAudioProcessorEditor::resized()
         navbar->setBounds(0, 0, width, barHeight);
     }
     content->setBounds(0, barHeight, width, height - barHeight);
+
+    const Size current{width, height};
+    if (! isPixelRoundingOfStoredSize(current))
+        storedSize = current;
     save();
+}
+
+bool VarnokAudioProcessorEditor::isPixelRoundingOfStoredSize(Size size) const
+{
+    const auto* peer = getPeer();
+    if (peer == nullptr)
+        return false;
+    // At or above one pixel per unit a size survives the conversion to pixels and back.
+    const double pixelsPerUnit = static_cast<double>(getDesktopScaleFactor()) * peer->getPlatformScaleFactor();
+    if (pixelsPerUnit >= 1.0)
+        return false;
+    return withinPixelRounding(storedSize.width, size.width, pixelsPerUnit) &&
+           withinPixelRounding(storedSize.height, size.height, pixelsPerUnit);
 }
 
 bool VarnokAudioProcessorEditor::serializeBody(juce::OutputStream& output)
 {
-    bool written = output.writeInt(getWidth());
+    bool written = output.writeInt(storedSize.width);
     if (written)
-        written = output.writeInt(getHeight());
+        written = output.writeInt(storedSize.height);
     return written;
 }
 
@@ -94,6 +119,8 @@ int VarnokAudioProcessorEditor::deserializeBody(juce::InputStream& input)
 
     const int w = std::max(minimumSize.width, std::min(maximumSize.width, width));
     const int h = std::max(minimumSize.height, std::min(maximumSize.height, height));
+    // A restored size is taken as it stands, also where the window can only come close to it.
+    storedSize = {w, h};
     setBounds(getX(), getY(), w, h);
     return success;
 }

@@ -71,6 +71,11 @@ private:
     Size maximumSize;
     bool resizable;
     std::shared_ptr<AboutScreen> aboutScreen;
+    // The size the record holds: the editor's, except where the window's whole pixels round it
+    // (at the 0.85 scale, 970 logical units are 824.5 pixels and come back as 969).
+    Size storedSize;
+
+    bool isPixelRoundingOfStoredSize(Size size) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VarnokAudioProcessorEditor)
 };

@@ -115,6 +115,9 @@ bool GraphicalTimeline::hitTest(int, int y)
 
 void GraphicalTimeline::mouseDown(const juce::MouseEvent& event)
 {
+    // Shift may have gone down before the mouse came here, unheard by modifierKeysChanged; the
+    // ticks of a drag snap by what is stored.
+    modifiers = event.mods;
     const float t = timeAt(event.position.x, event.mods.isShiftDown());
     if (! seek(t))
         return;
@@ -128,6 +131,7 @@ void GraphicalTimeline::mouseDown(const juce::MouseEvent& event)
 void GraphicalTimeline::mouseDrag(const juce::MouseEvent& event)
 {
     BorderScrollingComponent::mouseDrag(event);
+    modifiers = event.mods;
     const float t = timeAt(event.position.x, event.mods.isShiftDown());
     if (dragging)
     {

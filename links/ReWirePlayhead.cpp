@@ -1,8 +1,10 @@
 #include "ReWirePlayhead.h"
 
+#include <exception>
 #include <iostream>
-#include <system_error>
+#include <memory>
 #include <thread>
+#include <utility>
 
 ReWirePlayhead::ReWirePlayhead(varnok_audio::rewire::ReWireLinkSetup setup)
     : Playhead(setup.clock), linkSetup(std::move(setup))
@@ -61,43 +63,63 @@ void ReWirePlayhead::timerCallback()
     if (! connectStarted)
     {
         connectStarted = true;
-        // The attempt holds the playhead, and the component it is part of, until it ends; the
-        // last release is then handed to the message thread, where components must die.
-        std::weak_ptr<ReWirePlayhead> weakSelf = weak_from_this();
-        if (! weakSelf.expired())
-        {
-            try
-            {
-                std::thread(
-                    [weakSelf]
-                    {
-                        if (auto self = weakSelf.lock())
-                        {
-                            self->connectToDevice();
-                            juce::MessageManager::callAsync([keepUntilHere = std::move(self)] {});
-                        }
-                    })
-                    .detach();
-            }
-            catch (const std::system_error&)
-            {
-                // No thread, no attempt: the playhead follows the host, as after a failed attempt.
-            }
-        }
+        startConnecting();
     }
 
     if (auto* client = rewire.load())
         client->poll();
 }
 
-void ReWirePlayhead::connectToDevice()
+void ReWirePlayhead::startConnecting()
 {
-    auto client = std::make_unique<ReWire>(*this, linkSetup);
-    if (! client->connect())
-    {
-        std::cout << "Error connecting to VarnokReWireDevice\n" << std::flush;
+    // The thread gets a weak reference that only the message thread ever locks: an owner held by
+    // the thread could die there, and with it the component this playhead is part of.
+    std::weak_ptr<ReWirePlayhead> weakSelf = weak_from_this();
+    if (weakSelf.expired())
         return;
+
+    try
+    {
+        // The client reaches its owner only through poll, which only the owner calls, so it may
+        // be made here and outlive an owner that dies while it connects.
+        auto client = std::make_unique<ReWire>(*this, linkSetup);
+        std::thread([weakSelf, attempt = std::move(client)]() mutable
+                    { connectForOwner(std::move(weakSelf), std::move(attempt)); })
+            .detach();
     }
+    catch (const std::exception&)
+    {
+        // No client or no thread, no attempt: the playhead follows the host, as after a failure.
+    }
+}
+
+void ReWirePlayhead::connectForOwner(std::weak_ptr<ReWirePlayhead> owner, std::unique_ptr<ReWire> client) noexcept
+{
+    try
+    {
+        if (! client->connect())
+        {
+            std::cout << "Error connecting to VarnokReWireDevice\n" << std::flush;
+            return;
+        }
+        // Handed over on the message thread; a message that is never delivered takes the client
+        // with it.
+        auto connected = std::make_shared<std::unique_ptr<ReWire>>(std::move(client));
+        juce::MessageManager::callAsync(
+            [owner = std::move(owner), connected]
+            {
+                if (auto self = owner.lock())
+                    self->adopt(std::move(*connected));
+            });
+    }
+    catch (const std::exception&)
+    {
+        // Out of memory: the client goes with this attempt and the playhead follows the host.
+    }
+}
+
+void ReWirePlayhead::adopt(std::unique_ptr<ReWire> client)
+{
     delete rewire.exchange(client.release());
 }
 

@@ -42,7 +42,11 @@ public:
     class ReWire;
 
 private:
-    void connectToDevice();
+    void startConnecting();
+    // On the connection thread; the owner is never locked there.
+    static void connectForOwner(std::weak_ptr<ReWirePlayhead> owner, std::unique_ptr<ReWire> client) noexcept;
+    // On the message thread: publishes a connected client.
+    void adopt(std::unique_ptr<ReWire> client);
 
     bool connectStarted = false;
     std::atomic<ReWire*> rewire{nullptr};

@@ -78,6 +78,7 @@ void RadioButtons::valueChanged(juce::Value& value)
     if (value.refersToSameSourceAs(selectedIndex))
     {
         const int selected = indexFromVar(selectedIndex.getValue());
+        shownIndex = selected;
         for (size_t i = 0; i < items.size(); ++i)
             items[i]->toggleState = juce::var(static_cast<int>(i) == selected);
         return;
@@ -89,13 +90,15 @@ void RadioButtons::valueChanged(juce::Value& value)
     const auto changed =
         std::find_if(items.begin(), items.end(),
                      [&value](const auto& item) { return item->toggleState.refersToSameSourceAs(value); });
-    // The item already selected needs nothing. Its notification may also be a stale one, queued
-    // before a click on another item that is still to be delivered.
     if (changed == items.end())
         return;
+    // The item the group itself switched on, or the one already selected, needs nothing. Such a
+    // notification may be stale: queued before the index was written or another item clicked, it
+    // must not take the selection back.
     const auto position = static_cast<int>(changed - items.begin());
-    if (position == indexFromVar(selectedIndex.getValue()))
+    if (position == shownIndex || position == indexFromVar(selectedIndex.getValue()))
         return;
+    shownIndex = position;
     for (size_t i = 0; i < items.size(); ++i)
     {
         if (static_cast<int>(i) == position)

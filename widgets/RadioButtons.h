@@ -44,6 +44,9 @@ public:
 
 private:
     void setUp(int initialIndex);
+
+    // The item the group last switched on itself; -1 when none.
+    int shownIndex = -1;
 };
 
 } // namespace varnok_audio

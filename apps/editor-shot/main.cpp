@@ -31,5 +31,7 @@ int main(int argc, char* argv[])
     }
 
     juce::ScopedJuceInitialiser_GUI framework;
-    return editor_shot::run(options, std::cerr);
+    const int result = editor_shot::run(options, std::cerr);
+    editor_shot::keepOpenGLDriverLoaded();
+    return result;
 }

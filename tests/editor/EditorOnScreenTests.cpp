@@ -12,6 +12,7 @@
 #include "Screenshots.h"
 
 #include <cmath>
+#include <utility>
 
 using editor_tests::EditorShellTest;
 using editor_tests::sizeRecord;
@@ -143,6 +144,53 @@ TEST_F(EditorShellTest, FreshEditorOnScreenShowsBarPageAndSettingsStrip)
     EXPECT_GT(contentPixels(screen.getClippedImage(strip)), 500);
     const auto bar = areaInCapture(shown, *shown.getNavbar());
     EXPECT_GT(contentPixels(screen.getClippedImage(bar)), 200);
+}
+
+// At the 0.85 scale the window's whole physical pixels round some logical sizes by one (970 is
+// 824.5 pixels wide); that rounding must not reach the stored size, or every reopening drifts.
+TEST_F(EditorShellTest, StoredSizeSurvivesTheWindowsPixelRounding)
+{
+    const auto storedSize = [&]
+    {
+        const auto record = guiValue(guiSize).getValue();
+        if (record.getBinaryData() == nullptr)
+            return std::pair<int, int>(0, 0);
+        juce::MemoryInputStream in(*record.getBinaryData(), true);
+        in.readInt();
+        in.readInt();
+        const int width = in.readInt();
+        return std::pair<int, int>(width, in.readInt());
+    };
+    struct Case
+    {
+        const char* opening;
+        int width;
+        int height;
+    };
+    for (const Case c : {Case{"fresh, at the minimum size", 970, 710}, Case{"at a stored odd size", 1001, 733},
+                         Case{"at a size that maps to whole pixels", 1200, 900}})
+    {
+        SCOPED_TRACE(c.opening);
+        if (c.width != 970)
+            guiValue(guiSize).setValue(juce::var(sizeRecord({c.width, c.height})));
+        for (int reopening = 0; reopening < 3; ++reopening)
+        {
+            auto& shown = open();
+            ASSERT_TRUE(testkit::showOnDesktop(shown, {0, 0}));
+            testkit::runMessageLoopFor(100);
+            EXPECT_NEAR(shown.getWidth(), c.width, 1);
+            EXPECT_NEAR(shown.getHeight(), c.height, 1);
+            EXPECT_EQ(storedSize(), std::make_pair(c.width, c.height)) << "reopening " << reopening;
+            close();
+        }
+    }
+
+    // A real resize by more than the rounding is stored.
+    auto& shown = open();
+    ASSERT_TRUE(testkit::showOnDesktop(shown, {0, 0}));
+    shown.setSize(1100, 800);
+    testkit::runMessageLoopFor(100);
+    EXPECT_EQ(storedSize(), std::make_pair(1100, 800));
 }
 
 TEST(EditorShot, WritesTheEditorOfASavedStateAtItsSizeAndPage)

@@ -4,6 +4,7 @@
 // errors. Restores the desktop scale to 1 afterwards, since every editor sets it for the process.
 
 #include "MessageLoop.h"
+#include "OpenGLDriver.h"
 #include "PluginEditor.h"
 #include "PluginEditorComponent.h"
 #include "RecordBytes.h"
@@ -60,7 +61,7 @@ protected:
     void TearDown() override
     {
         close();
-        // The playhead's connection attempt hands the content back through the message loop.
+        // A connection attempt that outlived its editor hands its client back through the loop.
         testkit::runMessageLoopFor(100);
         processor.reset();
         juce::Desktop::getInstance().setGlobalScaleFactor(1.0f);
@@ -79,6 +80,8 @@ protected:
     // As the framework's wrappers close it: the processor lets go of it first.
     void close()
     {
+        // The Graphical page is an OpenGL view.
+        testkit::keepDriverLoaded();
         if (editor != nullptr)
             processor->editorBeingDeleted(editor.get());
         editor.reset();

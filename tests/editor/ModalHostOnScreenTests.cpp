@@ -3,10 +3,10 @@
 #include "MessageLoop.h"
 #include "ModalHost.h"
 #include "PixelProbe.h"
+#include "RealKeyboard.h"
 #include "RealMouse.h"
 #include "ScreenCapture.h"
 #include "Screenshots.h"
-#include "TypedKey.h"
 
 #include <gtest/gtest.h>
 
@@ -242,12 +242,12 @@ TEST(ModalHost, EscapeClosesAClosableContentAndOtherwiseTravelsToTheEditor)
         ASSERT_TRUE(fadedTo(stage.lower, 10));
         EXPECT_TRUE(stage.lower.hasKeyboardFocus(false)) << "a content that wants no focus leaves it to the host";
 
-        ASSERT_TRUE(editor_test::typeKey(XK_a));
+        ASSERT_TRUE(testkit::typeKey(XK_a));
         ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return ! stage.keysReachingStage.empty(); }));
         EXPECT_EQ(stage.keysReachingStage, std::vector<int>{'a'}) << "other keys always travel on";
         EXPECT_TRUE(stage.lower.isFadingTowardsVisible());
 
-        ASSERT_TRUE(editor_test::typeKey(XK_Escape));
+        ASSERT_TRUE(testkit::typeKey(XK_Escape));
         if (closable)
         {
             EXPECT_TRUE(fullyHidden(stage.lower));
@@ -332,7 +332,7 @@ TEST(ModalHost, CloseMessageHidesEvenANonClosableHostAndASecondOneChangesNothing
     ASSERT_TRUE(fadedTo(stage.lower, 10));
     page->sendChangeMessage();
     ASSERT_TRUE(testkit::clickAt(stage, {40, 40}));
-    ASSERT_TRUE(editor_test::typeKey(XK_Escape));
+    ASSERT_TRUE(testkit::typeKey(XK_Escape));
     testkit::runMessageLoopFor(100);
     EXPECT_EQ(stage.lower.getAnimationStep(), 10) << "the old broadcaster was let go";
     stage.lower.setVisible(false);
@@ -409,7 +409,7 @@ TEST(ModalHost, ContentThatWantsTheFocusTakesIt)
     EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return page->hasKeyboardFocus(false); }));
 
     // Its Escape still reaches the host through the parent chain.
-    ASSERT_TRUE(editor_test::typeKey(XK_Escape));
+    ASSERT_TRUE(testkit::typeKey(XK_Escape));
     EXPECT_TRUE(fullyHidden(stage.lower));
     EXPECT_TRUE(stage.keysReachingStage.empty());
 }

@@ -2,12 +2,8 @@
 
 #include "DesktopWindows.h"
 #include "MessageLoop.h"
+#include "OpenGLDriver.h"
 
-#include <dlfcn.h>
-#include <link.h>
-
-#include <cstring>
-#include <string>
 #include <vector>
 
 namespace graphview_test
@@ -19,24 +15,6 @@ void clearWith(juce::Colour colour)
 {
     glClearColor(colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue(), colour.getFloatAlpha());
     glClear(GL_COLOR_BUFFER_BIT);
-}
-
-// The GL driver is unloaded when the framework closes its display, before the leak checker runs
-// at exit, and what it still held would be reported as lost by a module that no longer exists.
-// Kept loaded, that memory stays reachable from the driver.
-void keepDriverLoaded()
-{
-    std::vector<std::string> drivers;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* found)
-        {
-            if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, "_dri.so") != nullptr)
-                static_cast<std::vector<std::string>*>(found)->push_back(info->dlpi_name);
-            return 0;
-        },
-        &drivers);
-    for (const auto& driver : drivers)
-        dlopen(driver.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 void ClearLayer::renderOpenGL()
@@ -52,7 +30,7 @@ TestView::TestView(juce::Colour backgroundToUse, int width, int height) : backgr
 
 TestView::~TestView()
 {
-    keepDriverLoaded();
+    testkit::keepDriverLoaded();
     shutdownOpenGL();
 }
 

@@ -54,8 +54,4 @@ juce::Image readWindow(int width, int height);
 
 void clearWith(juce::Colour colour);
 
-// Keeps the GL driver loaded to the end of the program, so that the leak checker still sees what
-// it holds; every view a test destroys calls it first.
-void keepDriverLoaded();
-
 } // namespace graphview_test

@@ -4,6 +4,7 @@
 #include "GLTestView.h"
 #include "GraphObject.h"
 #include "MessageLoop.h"
+#include "OpenGLDriver.h"
 #include "ScreenCapture.h"
 #include "ScreenPixels.h"
 #include "Screenshots.h"
@@ -52,7 +53,7 @@ GraphViewModels::~GraphViewModels()
 
 CountingGraphView::~CountingGraphView()
 {
-    keepDriverLoaded();
+    testkit::keepDriverLoaded();
 }
 
 void CountingGraphView::openGLRender()

@@ -2,7 +2,6 @@
 
 #include "GraphicalKeyboard.h"
 #include "GraphicalTimeline.h"
-#include "HeldKey.h"
 #include "HoveredNoteLabel.h"
 #include "MessageLoop.h"
 #include "NoteDetectionRangeOverlay.h"
@@ -10,11 +9,13 @@
 #include "PitchCurveRenderer.h"
 #include "PixelProbe.h"
 #include "PlayheadOverview.h"
+#include "RealKeyboard.h"
 #include "RealMouse.h"
 #include "TimeScrollBar.h"
 #include "WaveformRenderer.h"
 #include "Workspace.h"
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -23,6 +24,7 @@
 namespace
 {
 using namespace graphview_test;
+using testkit::HeldKey;
 
 const juce::Colour background(19, 29, 33);
 const juce::Colour badge(0xff53707d);
@@ -272,7 +274,7 @@ TEST(GraphView, RealWheelStepsScrollAndZoomOnce)
     };
     const Case cases[] = {
         {"plain: higher notes", 0, 10.0f, 50.0f + step * 100.0f / 30.0f, 500.0f, 30.0f},
-        {"shift: later times", HeldKey::shift, 10.0f - step * 125.0f / 500.0f, 50.0f, 500.0f, 30.0f},
+        {"shift: later times", XK_Shift_L, 10.0f - step * 125.0f / 500.0f, 50.0f, 500.0f, 30.0f},
         {"control: zoom in", controlKey, 0.0f, 0.0f, 500.0f * (1.0f + step), 30.0f * (1.0f + step)},
     };
     for (const auto& c : cases)

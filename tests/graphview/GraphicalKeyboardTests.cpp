@@ -1,11 +1,12 @@
 #include "GraphViewFixture.h"
 #include "GraphicalKeyboard.h"
-#include "HeldKey.h"
 #include "IsolatedLayers.h"
 #include "MessageLoop.h"
 #include "PixelProbe.h"
+#include "RealKeyboard.h"
 #include "RealMouse.h"
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 namespace
 {
 using namespace graphview_test;
+using testkit::HeldKey;
 
 // Where the view puts the keyboard: at its left edge, 20 px from the top, 100 wide, 500 high. The
 // note window shows 30 px per semitone from half a pixel above 55, so that the edges between keys
@@ -291,7 +293,7 @@ TEST(GraphicalKeyboard, ClickTogglesTheNoteInEveryOctaveOrWithShiftOnlyThatOne)
             std::optional<HeldKey> shift;
             if (step.shift)
             {
-                shift.emplace(HeldKey::shift);
+                shift.emplace(XK_Shift_L);
                 ASSERT_TRUE(shift->pressed()) << step.what;
             }
             ASSERT_TRUE(testkit::clickAt(k.keyboard(), step.at)) << step.what;

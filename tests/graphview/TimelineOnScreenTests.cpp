@@ -6,13 +6,14 @@
 #include "GraphViewFixture.h"
 
 #include "GraphicalTimeline.h"
-#include "HeldKey.h"
 #include "ManualClock.h"
 #include "MessageLoop.h"
 #include "PixelProbe.h"
+#include "RealKeyboard.h"
 #include "RealMouse.h"
 #include "StandInReWireDevice.h"
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,6 +24,7 @@
 namespace
 {
 using namespace graphview_test;
+using testkit::HeldKey;
 
 const juce::Colour accent(GraphicalTimeline::playheadColour);
 const juce::Colour badgeRed(GraphicalTimeline::badgeTextColour);
@@ -187,9 +189,14 @@ TEST_F(TimelineOnScreen, ClickSeeksToTheNearestGridLineUnlessShiftIsHeld)
 
 TEST_F(TimelineOnScreen, ShiftClickSeeksToTheTimeUnderTheMouse)
 {
-    HeldKey shift(HeldKey::shift);
+    // Shift goes down before the mouse reaches the ruler, and the button is held over a few
+    // ticks of the drag, which must not snap the line again.
+    HeldKey shift(XK_Shift_L);
     holdShift(shift);
-    click({110, 10});
+    pressAt({110, 10});
+    testkit::runMessageLoopFor(100);
+    EXPECT_NEAR(timeline().dragTime, 1.22f, 1e-5f);
+    releaseButton();
     ASSERT_EQ(playhead->positionRequests.size(), 1u);
     EXPECT_NEAR(playhead->positionRequests[0], 1.22f, 1e-5f);
 }
@@ -243,7 +250,7 @@ TEST_F(TimelineOnScreen, ShiftDuringADragReSnapsTheLine)
     ASSERT_TRUE(timeline().dragging);
     EXPECT_FLOAT_EQ(timeline().dragTime, 1.25f);
     {
-        HeldKey shift(HeldKey::shift);
+        HeldKey shift(XK_Shift_L);
         holdShift(shift);
         EXPECT_NEAR(timeline().dragTime, 1.22f, 1e-5f);
     }

@@ -90,6 +90,8 @@ TEST_F(WaveformOnScreen, BarsInsideTheVisibleWindowAreHighlighted)
     const auto scrolled = f.capture();
     EXPECT_TRUE(testkit::pixelNear(scrolled, barColumn(80), middle, dimmed, 12));
     EXPECT_FALSE(f.view->waveform->dirty);
+    // The beat grid follows the window a message later; its lines are in the picture too.
+    ASSERT_TRUE(f.drawFrames(2));
     f.saveScreenshot();
 }
 

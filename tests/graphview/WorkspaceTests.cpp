@@ -1,10 +1,11 @@
 #include "GraphViewFixture.h"
-#include "HeldKey.h"
 #include "MessageLoop.h"
 #include "PixelProbe.h"
+#include "RealKeyboard.h"
 #include "RealMouse.h"
 #include "WorkspaceFakes.h"
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,11 +15,12 @@
 namespace
 {
 using namespace graphview_test;
+using testkit::HeldKey;
 using Lines = std::vector<std::string>;
 
 const juce::Identifier formantEditingKey{"formantEditing"};
 // X keysym of the left Control key, the command key here.
-constexpr unsigned long controlKey = 0xffe3;
+constexpr unsigned long controlKey = XK_Control_L;
 // Where the workspace lies in a 1000 x 600 view.
 const juce::Point<int> workspaceOrigin{100, 20};
 
@@ -503,7 +505,7 @@ TEST_F(Dispatch, EachPressGoesToTheRightTool)
             if (c.control)
                 control.emplace(controlKey);
             if (c.shift)
-                shift.emplace(HeldKey::shift);
+                shift.emplace(XK_Shift_L);
             testkit::runMessageLoopFor(30);
             ASSERT_TRUE(clickWorkspace(fixture, at, c.button));
         }

@@ -3,6 +3,7 @@
 // then starts the framework on it. Listing the tests needs no display.
 
 #include "HarnessDisplay.h"
+#include "OpenGLDriver.h"
 #include "XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,8 @@ int main(int argc, char** argv)
     {
         const juce::ScopedJuceInitialiser_GUI framework;
         result = RUN_ALL_TESTS();
+        // Before the framework closes its display, which would unload the GL driver.
+        testkit::keepDriverLoaded();
     }
     testkit::closeHarnessDisplay();
     return result;

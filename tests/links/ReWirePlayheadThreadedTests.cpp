@@ -46,7 +46,8 @@ protected:
         return std::make_shared<ReWirePlayhead>(setup);
     }
 
-    // Ticks the playhead as its timer would until the condition holds (real-time limit 5 s).
+    // Ticks the playhead as its timer would until the condition holds (real-time limit 5 s). The
+    // message loop runs in between, since a connected client is handed over there.
     bool tickUntil(const std::function<bool()>& condition)
     {
         const auto end = std::chrono::steady_clock::now() + 5s;
@@ -57,7 +58,7 @@ protected:
                 return true;
             if (std::chrono::steady_clock::now() > end)
                 return false;
-            std::this_thread::sleep_for(2ms);
+            testkit::runMessageLoopFor(2);
         }
     }
 
@@ -68,7 +69,7 @@ protected:
         while (std::chrono::steady_clock::now() < end)
         {
             playhead->timerCallback();
-            std::this_thread::sleep_for(2ms);
+            testkit::runMessageLoopFor(2);
         }
     }
 
@@ -86,12 +87,12 @@ protected:
         settle();
     }
 
-    // The connection attempt hands its reference to the message thread; let it go there.
+    // The last owner's release destroys the playhead at once, whatever its connection does.
     static void release(std::shared_ptr<ReWirePlayhead>& held)
     {
         std::weak_ptr<ReWirePlayhead> watch = held;
         held.reset();
-        testkit::runMessageLoopUntil([&] { return watch.expired(); }, 5000);
+        EXPECT_TRUE(watch.expired());
     }
 
     // What the device receives: at least count messages (waiting up to 5 s for them), and whatever
@@ -264,14 +265,13 @@ TEST_F(ReWirePlayheadThreaded, ReportsOfAMixerIdleAtZeroWhileTheHostPlaysAreIgno
 TEST_F(ReWirePlayheadThreaded, WithoutThePanelLibraryItIsAHostPlayheadAndSaysSoOnce)
 {
     testing::internal::CaptureStdout();
-    playhead = makePlayhead(makeDefaultReWirePanel());
+    const auto panel = makeDefaultReWirePanel();
+    playhead = makePlayhead(panel);
+    const long heldByPlayhead = panel.use_count();
     playhead->timerCallback();
-    // The attempt holds a reference from its start until the message thread takes it back, which
-    // needs the message loop: once it has been held and then released, the attempt is over.
-    const auto end = std::chrono::steady_clock::now() + 5s;
-    while (playhead.use_count() == 1 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(1ms);
-    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return playhead.use_count() == 1; }, 5000));
+    // The attempt's client holds the panel from the tick until the attempt is over.
+    EXPECT_GT(panel.use_count(), heldByPlayhead);
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return panel.use_count() == heldByPlayhead; }, 5000));
     for (int i = 0; i < 5; ++i)
         playhead->timerCallback();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error connecting to VarnokReWireDevice\n");
@@ -310,4 +310,82 @@ TEST_F(ReWirePlayheadThreaded, WhatTheAudioPathCallsAllocatesNothing)
     }
     EXPECT_EQ(guard.allocations(), 0u);
     EXPECT_TRUE(live);
+}
+
+namespace
+{
+
+// Holds the connection attempt inside the panel's first call until the test lets it go on.
+class HeldReWirePanel : public LoopbackReWirePanel
+{
+public:
+    int RWPOpen() override
+    {
+        entered.store(true);
+        while (! released.load())
+            std::this_thread::sleep_for(1ms);
+        return opens.load() ? LoopbackReWirePanel::RWPOpen() : ReWireResult::dllNotFound;
+    }
+
+    std::atomic<bool> opens{true};
+    std::atomic<bool> entered{false};
+    std::atomic<bool> released{false};
+};
+
+// A playhead that records on which thread it died.
+class WatchedPlayhead : public ReWirePlayhead
+{
+public:
+    WatchedPlayhead(ReWireLinkSetup setup, std::thread::id& destroyedOn)
+        : ReWirePlayhead(std::move(setup)), diedOn(destroyedOn)
+    {
+    }
+    ~WatchedPlayhead() override { diedOn = std::this_thread::get_id(); }
+
+    std::thread::id& diedOn;
+};
+
+} // namespace
+
+TEST_F(ReWirePlayheadThreaded, AnOwnerDroppedWhileItsConnectionIsUnderWayDiesAtOnceOnTheMessageThread)
+{
+    struct Case
+    {
+        const char* name;
+        bool panelOpens;
+    };
+    for (const Case c : {Case{"the connection then succeeds", true}, Case{"the connection then fails", false}})
+    {
+        SCOPED_TRACE(c.name);
+        auto panel = std::make_shared<HeldReWirePanel>();
+        std::thread::id destroyedOn;
+        ReWireLinkSetup setup;
+        setup.panel = panel;
+        setup.statusPort = device.getStatusPort();
+        setup.controlPort = device.getControlPort();
+        setup.clock = clock.function();
+        auto owner = std::make_shared<WatchedPlayhead>(std::move(setup), destroyedOn);
+
+        owner->timerCallback();
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        while (! panel->entered.load() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(panel->entered.load());
+
+        std::weak_ptr<ReWirePlayhead> watch = owner;
+        owner.reset();
+        EXPECT_TRUE(watch.expired()) << "the connection thread kept the owner alive";
+        EXPECT_EQ(destroyedOn, std::this_thread::get_id());
+
+        // The attempt goes on without its owner and then discards its client (the last other
+        // holder of the panel) instead of handing it to the destroyed owner.
+        testing::internal::CaptureStdout();
+        panel->opens.store(c.panelOpens);
+        panel->released.store(true);
+        EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return panel.use_count() == 1; }, 5000));
+        testkit::runMessageLoopFor(50);
+        EXPECT_TRUE(watch.expired());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  c.panelOpens ? "" : "Error connecting to VarnokReWireDevice\n");
+    }
 }

@@ -7,6 +7,7 @@
 #include "GraphView.h"
 #include "GraphicalTab.h"
 #include "MessageLoop.h"
+#include "OpenGLDriver.h"
 #include "PixelProbe.h"
 #include "PluginEditor.h"
 #include "PluginEditorComponent.h"
@@ -28,6 +29,7 @@ class GraphicalPageInEditor : public ::testing::Test
 protected:
     void TearDown() override
     {
+        testkit::keepDriverLoaded();
         editor.reset();
         // The playhead's connection attempt hands the content back through the message loop.
         testkit::runMessageLoopFor(100);

@@ -2,10 +2,10 @@
 // editing), replacing or, with shift, toggling the selection held at the press, as one undo step;
 // the click selection the workspace runs with it; and the band drawn over the workspace.
 
-#include "HeldKey.h"
 #include "MessageLoop.h"
 #include "NoteObject.h"
 #include "PixelProbe.h"
+#include "RealKeyboard.h"
 #include "Screenshots.h"
 #include "SelectionTool.h"
 #include "TabFixture.h"
@@ -18,6 +18,7 @@ namespace
 {
 
 using Objects = std::vector<std::shared_ptr<GraphObject>>;
+using testkit::HeldKey;
 
 struct BandCase
 {

@@ -4,6 +4,7 @@
 #include "GraphDataFixture.h"
 #include "GraphView.h"
 #include "MessageLoop.h"
+#include "OpenGLDriver.h"
 #include "RealMouse.h"
 #include "ScreenCapture.h"
 #include "ScreenPixels.h"
@@ -27,6 +28,7 @@ void TabTest::SetUp()
 
 void TabTest::TearDown()
 {
+    testkit::keepDriverLoaded();
     tab.reset();
     testkit::runMessageLoopFor(20);
 }

@@ -2,8 +2,8 @@
 // button, as ten steps of the axes' timers; a press while an axis animates leaves that axis
 // alone; the command key hands presses to it over the whole workspace.
 
-#include "HeldKey.h"
 #include "MessageLoop.h"
+#include "RealKeyboard.h"
 #include "TabFixture.h"
 #include "ZoomTool.h"
 
@@ -18,6 +18,7 @@ namespace
 {
 
 using Objects = std::vector<std::shared_ptr<GraphObject>>;
+using testkit::HeldKey;
 
 std::uint32_t bitsOf(float value)
 {

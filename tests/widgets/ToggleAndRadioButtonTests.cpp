@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -331,6 +332,61 @@ TEST(RadioButtons, SharedSelectionIsFollowedAndWritten)
     testkit::runMessageLoopFor(30);
     EXPECT_EQ(static_cast<int>(shared.getValue()), 1);
     EXPECT_EQ(statesOf(group), "010");
+}
+
+// The group's own switching-on of its initial item is still queued when the index is written
+// from outside; delivered late, it must not take the selection back.
+TEST(RadioButtons, AnIndexWrittenRightAfterConstructionStays)
+{
+    struct Case
+    {
+        const char* action;
+        std::function<void(RadioButtons&, juce::Value&)> write;
+        const char* states;
+        int index;
+    };
+    const Case cases[] = {
+        {"write the index", [](RadioButtons& group, juce::Value&) { group.selectedIndex = 2; }, "001", 2},
+        {"write it back to the initial index",
+         [](RadioButtons& group, juce::Value&)
+         {
+             group.selectedIndex = 2;
+             group.selectedIndex = 0;
+         },
+         "100", 0},
+        {"refer to a value, then write that value",
+         [](RadioButtons& group, juce::Value& shared)
+         {
+             group.selectedIndex.referTo(shared);
+             shared = 1;
+         },
+         "010", 1},
+        {"write a value, then refer to it",
+         [](RadioButtons& group, juce::Value& shared)
+         {
+             shared = 2;
+             group.selectedIndex.referTo(shared);
+         },
+         "001", 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.action);
+        juce::Value shared(juce::var(0));
+        RadioButtons group(iconItems({40, 40, 40}, 35), 0);
+        group.setSize(200, 35);
+        c.write(group, shared);
+        testkit::runMessageLoopFor(30);
+
+        EXPECT_EQ(statesOf(group), c.states);
+        EXPECT_EQ(static_cast<int>(group.selectedIndex.getValue()), c.index);
+
+        // And a click still selects afterwards.
+        const size_t other = c.index == 1 ? 0u : 1u;
+        click(*group.items[other]);
+        testkit::runMessageLoopFor(30);
+        EXPECT_EQ(static_cast<int>(group.selectedIndex.getValue()), static_cast<int>(other));
+    }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// Built-in sanitizer suppressions for the display tests, for code that is not ours; reports from
-// our own code are kept.
+// Built-in sanitizer suppressions for display test programs that draw with OpenGL, for code that
+// is not ours; reports from our own code are kept.
 // - Mesa's software renderer is not instrumented, so ThreadSanitizer cannot see how its worker
 //   threads hand data to each other and reports races inside it.
 // - The framework's X11 OpenGL context never frees the visual it looks up for its window.

@@ -1,0 +1,116 @@
+#include "ProcessWindows.h"
+
+#include "HarnessDisplay.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <vector>
+
+namespace plugin_host_tests
+{
+
+namespace
+{
+std::optional<long> windowProcessId(Display* display, Window window, Atom pidAtom)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const auto status = XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                                           &remaining, &data);
+    std::optional<long> result;
+    if (status == Success && data != nullptr && type == XA_CARDINAL && format == 32 && count == 1)
+        result = *reinterpret_cast<const long*>(data);
+    if (data != nullptr)
+        XFree(data);
+    return result;
+}
+
+// Windows of another client may go between two requests: such errors are expected and ignored,
+// where Xlib's default handler would end the test program.
+int ignoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+class IgnoredErrors
+{
+public:
+    explicit IgnoredErrors(Display* connection) : display(connection), previous(XSetErrorHandler(ignoreError)) {}
+    ~IgnoredErrors()
+    {
+        XSync(display, False);
+        XSetErrorHandler(previous);
+    }
+    IgnoredErrors(const IgnoredErrors&) = delete;
+    IgnoredErrors& operator=(const IgnoredErrors&) = delete;
+
+private:
+    Display* display;
+    XErrorHandler previous;
+};
+
+std::vector<Window> childrenOf(Display* display, Window window)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<Window> list;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0 && children != nullptr)
+    {
+        list.assign(children, children + count);
+        XFree(children);
+    }
+    return list;
+}
+
+// The window's bounds on the screen when it is viewable.
+std::optional<juce::Rectangle<int>> viewableBounds(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+        return {};
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return juce::Rectangle<int>(x, y, attributes.width, attributes.height);
+}
+} // namespace
+
+std::optional<juce::Rectangle<int>> shownWindowOf(int processId)
+{
+    auto* display = testkit::harnessDisplay();
+    if (display == nullptr)
+        return {};
+    const IgnoredErrors ignored(display);
+    XSync(display, False);
+    const auto pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    if (pidAtom == 0)
+        return {};
+
+    // On the bare test server a top-level window is a child of the root; under a window manager
+    // (a desktop chosen to watch the tests) it is one level further down, inside its frame.
+    std::vector<Window> candidates;
+    for (const auto topLevel : childrenOf(display, DefaultRootWindow(display)))
+    {
+        candidates.push_back(topLevel);
+        for (const auto inner : childrenOf(display, topLevel))
+            candidates.push_back(inner);
+    }
+
+    std::optional<juce::Rectangle<int>> largest;
+    for (const auto window : candidates)
+    {
+        if (windowProcessId(display, window, pidAtom) != processId)
+            continue;
+        const auto bounds = viewableBounds(display, window);
+        if (bounds &&
+            (! largest || bounds->getWidth() * bounds->getHeight() > largest->getWidth() * largest->getHeight()))
+            largest = bounds;
+    }
+    return largest;
+}
+
+} // namespace plugin_host_tests

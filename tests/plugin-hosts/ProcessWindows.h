@@ -1,0 +1,16 @@
+#pragma once
+// The windows another program shows on the test display, found through the harness's own X
+// connection by the process id that JUCE writes into each top-level window (_NET_WM_PID).
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <optional>
+
+namespace plugin_host_tests
+{
+
+// The largest viewable top-level window of the process, in screen pixels; nothing while the
+// process shows none (or no harness display is open).
+std::optional<juce::Rectangle<int>> shownWindowOf(int processId);
+
+} // namespace plugin_host_tests
