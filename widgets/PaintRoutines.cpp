@@ -7,30 +7,15 @@ namespace varnok_audio
 
 void drawTiledImage(juce::Graphics& g, const juce::Image& image, juce::Point<int> offset)
 {
-    const int tileWidth = image.getWidth();
-    const int tileHeight = image.getHeight();
-    if (tileWidth <= 0 || tileHeight <= 0)
+    if (image.getWidth() <= 0 || image.getHeight() <= 0 || g.isClipEmpty())
         return;
 
-    const auto clip = g.getClipBounds();
-    const int startX = clip.getX() + offset.x;
-    const int endX = startX + clip.getWidth();
-    const int startY = clip.getY() + offset.y;
-    const int endY = startY + clip.getHeight();
-    if (endX <= 0 || endY <= 0)
-        return;
-
-    for (int u = 0; u < endX; u += tileWidth)
-    {
-        if (u + tileWidth < startX)
-            continue;
-        for (int v = 0; v < endY; v += tileHeight)
-        {
-            if (v + tileHeight < startY || g.isClipEmpty())
-                continue;
-            g.drawImageAt(image, u - offset.x, v - offset.y);
-        }
-    }
+    // One tiled fill rather than a copy per tile: at a fractional desktop scale, copies laid
+    // edge to edge leave a visible seam wherever two of them meet.
+    const juce::Graphics::ScopedSaveState saved(g);
+    g.setFillType(juce::FillType(
+        image, juce::AffineTransform::translation(static_cast<float>(-offset.x), static_cast<float>(-offset.y))));
+    g.fillRect(g.getClipBounds());
 }
 
 void drawCaptionAbove(juce::Graphics& g, const juce::Component& component, const juce::String& text)

@@ -9,6 +9,7 @@
 #include "PixelProbe.h"
 #include "RealMouse.h"
 #include "ScreenCapture.h"
+#include "ScreenPixels.h"
 #include "Screenshots.h"
 
 #include <cmath>
@@ -24,22 +25,14 @@ const juce::Identifier guiSize("guiSize");
 const juce::Colour panel(0xff23363e);
 const juce::Colour page(0xff15242a);
 
-// Screen pixels of a point of a component. The editor sets the desktop scale to 0.85, which the
-// display's scale carries and the kit's conversion leaves out.
 juce::Point<int> physicalPoint(const juce::Component& component, juce::Point<int> local)
 {
-    const auto logical = component.localPointToGlobal(local.toFloat());
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint(logical.roundToInt());
-    if (display == nullptr)
-        return logical.roundToInt();
-    return ((logical - display->totalArea.getTopLeft().toFloat()) * static_cast<float>(display->scale) +
-            display->topLeftPhysical.toFloat())
-        .roundToInt();
+    return testkit::screenPixelPosition(component, local);
 }
 
 juce::Rectangle<int> physicalBounds(const juce::Component& component)
 {
-    return {physicalPoint(component, {0, 0}), physicalPoint(component, {component.getWidth(), component.getHeight()})};
+    return testkit::screenPixelBounds(component);
 }
 
 juce::Image captureEditor(const juce::Component& editorShown)

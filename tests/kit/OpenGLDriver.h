@@ -1,5 +1,5 @@
 #pragma once
-// The GL driver of a display test program kept loaded to the end of the program.
+// The GL driver of a test program kept loaded to the end of the program.
 
 namespace testkit
 {
