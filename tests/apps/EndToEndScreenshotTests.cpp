@@ -99,6 +99,14 @@ protected:
     juce::File folder = juce::File::createTempFile("end-to-end");
 };
 
+// A render paced faster than real time gives the note graph a few drains per second of voice; an
+// unoptimised, instrumented build cannot keep that pace and would drop what it recorded.
+#if defined(NDEBUG) && ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
+const char* const recordingPace = "4";
+#else
+const char* const recordingPace = "1";
+#endif
+
 } // namespace
 
 TEST_F(EndToEnd, DemoVoiceRecordedByTheRenderHostShowsOnTheGraphicalPage)
@@ -107,8 +115,9 @@ TEST_F(EndToEnd, DemoVoiceRecordedByTheRenderHostShowsOnTheGraphicalPage)
     ASSERT_TRUE(demo_voice::writeWav(path("voice.wav").toStdString(), demo_voice::sing(), error)) << error;
 
     // The host plays while graphical mode records, paced so the note graph drains every frame.
-    const auto recording = runProgram({VARNOK_RENDER_HOST, "--in", path("voice.wav"), "--out", path("tuned.wav"),
-                                       "--graphical", "--play", "--pace", "4", "--state-out", path("recorded.state")});
+    const auto recording =
+        runProgram({VARNOK_RENDER_HOST, "--in", path("voice.wav"), "--out", path("tuned.wav"), "--graphical", "--play",
+                    "--pace", recordingPace, "--state-out", path("recorded.state")});
     ASSERT_EQ(recording.exitCode, 0) << recording.output;
     EXPECT_TRUE(recording.output.contains("graphical mode, playing")) << recording.output;
 

@@ -2,7 +2,8 @@
 # demo-voice: help is help and an unknown option is an error, and neither writes a file; a file
 # name writes the voice there.
 set -eu
-voice="$1"
+# Absolute, since the checks run in a folder of their own.
+voice=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"

@@ -1,6 +1,7 @@
 #include "Vst3Effect.h"
 
 #include "HostedVoice.h"
+#include "OpenGLDriver.h"
 
 #include <pluginterfaces/base/ibstream.h>
 
@@ -191,6 +192,9 @@ Vst3Effect::Vst3Effect(IPluginFactory& factory, Vst::SpeakerArrangement input, V
 
 Vst3Effect::~Vst3Effect()
 {
+    // The editor may have loaded the GL driver, and the plug-in closes the display that holds it
+    // with its last instance.
+    testkit::keepDriverLoaded();
     if (active)
     {
         processor->setProcessing(false);

@@ -1,7 +1,5 @@
 #include "Vst3Module.h"
 
-#include "OpenGLDriver.h"
-
 #include <dlfcn.h>
 #include <sys/utsname.h>
 
@@ -63,8 +61,6 @@ Vst3Module::~Vst3Module()
 {
     if (pluginFactory != nullptr)
         pluginFactory->release();
-    // The module's editor may have loaded the GL driver; its exit closes the display that holds it.
-    testkit::keepDriverLoaded();
     if (entered)
         lookUp<ModuleExitFunction>(library, "ModuleExit")();
     if (library != nullptr)
