@@ -19,11 +19,12 @@ bool isHostCharacter(juce::juce_wchar c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
-// Letters, digits and the URL characters a shell reads as plain text: no quotes, '$', '`', ';',
-// '&', '|', '<', '>', brackets, '\\', '!', '*', whitespace or '@'.
+// Letters, digits and the URL characters of paths and queries: no quotes, '$', '`', ';', '|',
+// '<', '>', brackets, '\\', '!', '*', whitespace or '@'. The address reaches the opener as one
+// argument with no shell, so a query's '&' stays plain text.
 bool isPathCharacter(juce::juce_wchar c)
 {
-    return isHostCharacter(c) || juce::String("_~/?#=+,%:").containsChar(c);
+    return isHostCharacter(c) || juce::String("_~/?#=+,%:&").containsChar(c);
 }
 
 // The opener's full path from PATH: resolved before forking, so the child only calls exec.

@@ -385,7 +385,7 @@ TEST(UrlLauncher, OnlyPlainHttpsAddressesPass)
         {"https://dl.example", true},
         {"https://dl.example/", true},
         {"https://dl.example:8443/varnok/tuner-1.0.13.zip", true},
-        {"https://dl.example/download?from=app&os=linux", false},
+        {"https://dl.example/download?from=app&os=linux", true},
         {"https://dl.example/download?from=app#top", true},
         {"HTTPS://DL.EXAMPLE/x", true},
         {"https://dl.example/a%20b", true},
@@ -465,7 +465,7 @@ struct FakeOpener
 TEST(UrlLauncher, HandsTheAddressToTheOpenerAsOneArgument)
 {
     FakeOpener opener;
-    const juce::String address = "https://dl.example/varnok-tuner/download?from=app#linux";
+    const juce::String address = "https://dl.example/varnok-tuner/download?from=app&os=linux#top";
     ASSERT_TRUE(varnok_audio::openInDesktopBrowser(address));
     ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return opener.record.existsAsFile(); }, 5000));
     juce::StringArray lines;
