@@ -509,6 +509,14 @@ TEST_F(Dispatch, EachPressGoesToTheRightTool)
             testkit::runMessageLoopFor(30);
             ASSERT_TRUE(clickWorkspace(fixture, at, c.button));
         }
+        // A loaded server may deliver the release late; it must not spill into the next case.
+        testkit::runMessageLoopUntil(
+            [&]
+            {
+                return tools.journal.lines.size() >= c.expected.size() &&
+                       workspaceOf(fixture).interaction.getPressedTool() == nullptr;
+            },
+            2000);
         testkit::runMessageLoopFor(30);
         EXPECT_EQ(tools.journal.lines, c.expected);
         EXPECT_EQ(selectedOf(graph), c.selectedAfter);
