@@ -75,6 +75,14 @@ testing::AssertionResult clickWorkspace(GraphViewFixture& fixture, juce::Point<i
     testkit::runMessageLoopFor(40);
     if (result)
         result = testkit::releaseMouseButton(button);
+    // Under load the release can wait in the client's queue until the next event reaches the
+    // framework's connection; a motion to the same point delivers it, as a user's hand would.
+    for (int tries = 0; result && tries < 100 && workspaceOf(fixture).interaction.getPressedTool() != nullptr; ++tries)
+    {
+        testkit::runMessageLoopFor(20);
+        if (workspaceOf(fixture).interaction.getPressedTool() != nullptr)
+            result = testkit::moveMouseTo(workspaceOf(fixture), at);
+    }
     testkit::runMessageLoopFor(60);
     return result;
 }
