@@ -257,13 +257,9 @@ struct Scene
     // In the layer's own viewport and scissor box, as the view draws it.
     static void drawLayer(varnok_audio::OpenGLChildComponent& layer, float scale, float height)
     {
-        const auto bounds = layer.getBounds().toFloat();
-        const auto x = juce::roundToInt(bounds.getX() * scale);
-        const auto y = juce::roundToInt((height - bounds.getY() - bounds.getHeight()) * scale);
-        const auto w = juce::roundToInt(bounds.getWidth() * scale);
-        const auto h = juce::roundToInt(bounds.getHeight() * scale);
-        glViewport(x, y, w, h);
-        glScissor(x, y, w, h);
+        const auto box = varnok_audio::OpenGLComponent::layerPixelBox(layer.getBounds(), scale, height);
+        glViewport(box.getX(), box.getY(), box.getWidth(), box.getHeight());
+        glScissor(box.getX(), box.getY(), box.getWidth(), box.getHeight());
         layer.renderOpenGL();
     }
     static double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -318,8 +314,6 @@ void drawFrames(benchmark::State& state, Part part)
     {
         s.scroll();
         Scene::pump(1);
-        if (s.view->waveform->dirty)
-            std::fputs("DIRTY\n", stderr);
         const auto t = s.drawOnce();
         for (std::size_t i = 0; i < parts.size(); ++i)
             parts[i] += t.parts[i];

@@ -53,6 +53,15 @@ void OpenGLComponent::shutdownOpenGL()
     openGLContext.detach();
 }
 
+juce::Rectangle<int> OpenGLComponent::layerPixelBox(juce::Rectangle<int> layerBounds, float scale, float viewHeight)
+{
+    // GL counts rows from the bottom.
+    const auto bounds = layerBounds.toFloat();
+    return {juce::roundToInt(bounds.getX() * scale),
+            juce::roundToInt((viewHeight - bounds.getY() - bounds.getHeight()) * scale),
+            juce::roundToInt(bounds.getWidth() * scale), juce::roundToInt(bounds.getHeight() * scale)};
+}
+
 std::vector<OpenGLComponent*>& OpenGLComponent::getInstances()
 {
     static std::vector<OpenGLComponent*> instances;
@@ -227,13 +236,9 @@ void OpenGLComponent::renderLayers(float scale)
     {
         if (std::find(failedLayers.begin(), failedLayers.end(), layer.get()) != failedLayers.end())
             continue;
-        const auto bounds = layer->getBounds().toFloat();
-        const auto x = juce::roundToInt(bounds.getX() * scale);
-        const auto y = juce::roundToInt((height - bounds.getY() - bounds.getHeight()) * scale);
-        const auto w = juce::roundToInt(bounds.getWidth() * scale);
-        const auto h = juce::roundToInt(bounds.getHeight() * scale);
-        glViewport(x, y, w, h);
-        glScissor(x, y, w, h);
+        const auto box = layerPixelBox(layer->getBounds(), scale, height);
+        glViewport(box.getX(), box.getY(), box.getWidth(), box.getHeight());
+        glScissor(box.getX(), box.getY(), box.getWidth(), box.getHeight());
         if (! guarded([&layer] { layer->renderOpenGL(); }))
             failedLayers.push_back(layer.get());
     }

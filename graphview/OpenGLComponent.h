@@ -76,6 +76,9 @@ public:
     // What a view that cannot draw shows; opaque black unless set.
     void setClearColour(juce::Colour colour) { clearColour = colour; }
 
+    // A layer's viewport and scissor box in GL pixels, for a view of the given logical height.
+    static juce::Rectangle<int> layerPixelBox(juce::Rectangle<int> layerBounds, float scale, float viewHeight);
+
     // Every live view, for the modal host; message thread only.
     static std::vector<OpenGLComponent*>& getInstances();
 

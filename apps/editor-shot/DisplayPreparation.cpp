@@ -1,13 +1,9 @@
 #include "DisplayPreparation.h"
 
 #include <X11/Xlib.h>
-#include <dlfcn.h>
-#include <link.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <vector>
 
 namespace editor_shot
 {
@@ -50,21 +46,6 @@ bool prepareDisplay(std::string& error)
         XInternAtom(connection.display, atom, False);
     XSync(connection.display, False);
     return true;
-}
-
-void keepOpenGLDriverLoaded()
-{
-    std::vector<std::string> drivers;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* found)
-        {
-            if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, "_dri.so") != nullptr)
-                static_cast<std::vector<std::string>*>(found)->push_back(info->dlpi_name);
-            return 0;
-        },
-        &drivers);
-    for (const auto& driver : drivers)
-        dlopen(driver.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 } // namespace editor_shot

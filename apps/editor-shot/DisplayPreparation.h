@@ -12,9 +12,4 @@ namespace editor_shot
 // False with the reason when there is no display to open.
 bool prepareDisplay(std::string& error);
 
-// Pins the loaded OpenGL driver until the program ends. Mesa unloads it when the framework closes
-// its display, before the leak checker of a sanitizer build looks at memory at exit; what the
-// driver still held would then be reported as lost. Call before the framework shuts down.
-void keepOpenGLDriverLoaded();
-
 } // namespace editor_shot

@@ -2,6 +2,7 @@
 
 #include "DisplayPreparation.h"
 #include "EditorShot.h"
+#include "OpenGLDriver.h"
 
 #include <juce_events/juce_events.h>
 
@@ -32,6 +33,6 @@ int main(int argc, char* argv[])
 
     juce::ScopedJuceInitialiser_GUI framework;
     const int result = editor_shot::run(options, std::cerr);
-    editor_shot::keepOpenGLDriverLoaded();
+    varnok_audio::keepOpenGLDriverLoaded();
     return result;
 }

@@ -81,7 +81,7 @@ protected:
     void close()
     {
         // The Graphical page is an OpenGL view.
-        testkit::keepDriverLoaded();
+        varnok_audio::keepOpenGLDriverLoaded();
         if (editor != nullptr)
             processor->editorBeingDeleted(editor.get());
         editor.reset();

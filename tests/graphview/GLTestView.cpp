@@ -30,7 +30,7 @@ TestView::TestView(juce::Colour backgroundToUse, int width, int height) : backgr
 
 TestView::~TestView()
 {
-    testkit::keepDriverLoaded();
+    varnok_audio::keepOpenGLDriverLoaded();
     shutdownOpenGL();
 }
 

@@ -53,7 +53,7 @@ GraphViewModels::~GraphViewModels()
 
 CountingGraphView::~CountingGraphView()
 {
-    testkit::keepDriverLoaded();
+    varnok_audio::keepOpenGLDriverLoaded();
 }
 
 void CountingGraphView::openGLRender()

@@ -45,7 +45,7 @@ int main(int argc, char** argv)
         const juce::ScopedJuceInitialiser_GUI framework;
         result = RUN_ALL_TESTS();
         // Before the framework closes its display, which would unload the GL driver.
-        testkit::keepDriverLoaded();
+        varnok_audio::keepOpenGLDriverLoaded();
     }
     testkit::closeHarnessDisplay();
     return result;

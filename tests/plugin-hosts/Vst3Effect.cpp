@@ -194,7 +194,7 @@ Vst3Effect::~Vst3Effect()
 {
     // The editor may have loaded the GL driver, and the plug-in closes the display that holds it
     // with its last instance.
-    testkit::keepDriverLoaded();
+    varnok_audio::keepOpenGLDriverLoaded();
     if (active)
     {
         processor->setProcessing(false);

@@ -29,7 +29,7 @@ class GraphicalPageInEditor : public ::testing::Test
 protected:
     void TearDown() override
     {
-        testkit::keepDriverLoaded();
+        varnok_audio::keepOpenGLDriverLoaded();
         editor.reset();
         // The playhead's connection attempt hands the content back through the message loop.
         testkit::runMessageLoopFor(100);

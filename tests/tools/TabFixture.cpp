@@ -28,7 +28,7 @@ void TabTest::SetUp()
 
 void TabTest::TearDown()
 {
-    testkit::keepDriverLoaded();
+    varnok_audio::keepOpenGLDriverLoaded();
     tab.reset();
     testkit::runMessageLoopFor(20);
 }

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-namespace testkit
+namespace varnok_audio
 {
 
-void keepDriverLoaded()
+void keepOpenGLDriverLoaded()
 {
     std::vector<std::string> drivers;
     dl_iterate_phdr(
@@ -26,4 +26,4 @@ void keepDriverLoaded()
         dlopen(driver.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
-} // namespace testkit
+} // namespace varnok_audio
