@@ -33,10 +33,10 @@ juce::String loadErrorMessage(int resultCode)
 } // namespace
 
 VarnokTunerAudioProcessor::VarnokTunerAudioProcessor()
-    // Mono in by default: a host wires a mono track to the first input only, and a stereo input
-    // would average the voice with silence. Hosts that ask for a stereo input get one.
+    // Two inputs, so a voice on either side of a stereo track reaches the tuner; an input that a
+    // mono track leaves silent does not count (see processAudioBlock).
     : VarnokAudioPluginProcessor(BusesProperties()
-                                     .withInput("Input", juce::AudioChannelSet::mono(), true)
+                                     .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                      .withOutput("Output", juce::AudioChannelSet::stereo(), true),
                                  productId),
       guiState(std::make_shared<varnok_audio::GuiState>(0)), tunerOptions(std::make_shared<TunerOptions>(this)),
@@ -145,8 +145,14 @@ bool VarnokTunerAudioProcessor::isBusesLayoutSupported(const BusesLayout& layout
     if (wrapperType != wrapperType_AAX)
     {
         // The output stays stereo: a host that asks for fewer outputs than it then hands over
-        // would get silence from the framework's VST3 wrapper, which refuses such blocks.
+        // would get silence from the framework's VST3 wrapper, which refuses such blocks. The
+        // same holds for the inputs under VST3: a DAW may size its buffers by the buses reported
+        // at load whatever it asks for, and the wrapper takes up the nearest layout it was asked
+        // for even when it refuses the request, so VST3 keeps the layout it loads with.
         const auto input = layout.getMainInputChannelSet();
+        if (wrapperType == wrapperType_VST3)
+            return input == juce::AudioChannelSet::stereo() &&
+                   layout.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
         const bool inputSupported =
             input == juce::AudioChannelSet::mono() || input == juce::AudioChannelSet::stereo() || input.isDisabled();
         return inputSupported && layout.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
@@ -166,7 +172,8 @@ void VarnokTunerAudioProcessor::processAudioBlock(juce::AudioBuffer<float>& buff
 {
     juce::ScopedNoDenormals noDenormals;
     const int n = buffer.getNumSamples();
-    const int inputChannels = std::min(getTotalNumInputChannels(), buffer.getNumChannels());
+    // The accepted layouts have at most two inputs.
+    const int inputChannels = std::min({getTotalNumInputChannels(), buffer.getNumChannels(), maxInputChannels});
     const int outputChannels = std::min(getTotalNumOutputChannels(), buffer.getNumChannels());
 
     // Before the host prepares playback there is nothing to tune with: pass silence.
@@ -209,6 +216,17 @@ void VarnokTunerAudioProcessor::processAudioBlock(juce::AudioBuffer<float>& buff
     // channel loops run over whole stretches instead of around every sample.
     const float* const* inputs = buffer.getArrayOfReadPointers();
     float* const* outputs = buffer.getArrayOfWritePointers();
+
+    // An input that is exactly silent for the whole block counts as unconnected: a mono track
+    // leaves the second input silent, and a voice on one side of a stereo track leaves the
+    // other side silent; averaging with it would halve the voice.
+    bool carriesSignal[maxInputChannels] = {};
+    int carryingInputs = 0;
+    for (int c = 0; c < inputChannels; ++c)
+    {
+        carriesSignal[c] = std::any_of(inputs[c], inputs[c] + n, [](float x) { return x != 0.0f; });
+        carryingInputs += carriesSignal[c] ? 1 : 0;
+    }
     const auto& liveSwitch = tunerOptions->live.property;
     // The position of sample i; stepped in place rather than rebuilt for every sample.
     std::optional<long long> position = firstPosition;
@@ -224,12 +242,13 @@ void VarnokTunerAudioProcessor::processAudioBlock(juce::AudioBuffer<float>& buff
         // A layout without inputs, or a non-finite sample from upstream, is taken as silence:
         // a NaN would stay in the rings and filters for good.
         std::fill(mono, mono + count, 0.0f);
-        if (inputChannels > 0)
+        if (carryingInputs > 0)
         {
             for (int c = 0; c < inputChannels; ++c)
-                for (int k = 0; k < count; ++k)
-                    mono[k] += inputs[c][start + k];
-            const auto channels = static_cast<float>(inputChannels);
+                if (carriesSignal[c])
+                    for (int k = 0; k < count; ++k)
+                        mono[k] += inputs[c][start + k];
+            const auto channels = static_cast<float>(carryingInputs);
             for (int k = 0; k < count; ++k)
             {
                 const float x = mono[k] / channels;

@@ -97,6 +97,9 @@ public:
     std::atomic<bool> reWireLinkLive{false};
 
 private:
+    // Every layout the processor accepts has at most this many inputs.
+    static constexpr int maxInputChannels = 2;
+
     void updateProcessingMode();
     void showStateLoadError(int resultCode, const juce::String& chunkName);
     varnok_audio::Tuner* selectedTuner(bool live) const noexcept;

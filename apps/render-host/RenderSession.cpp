@@ -73,14 +73,7 @@ int RenderSession::run()
     playHead->sampleRate = sampleRate;
     processor->setPlayHead(playHead.get());
 
-    // The plug-in's default input is mono; a stereo file is averaged as a stereo track is, not cut to its left.
-    if (input.getNumChannels() > 1)
-    {
-        juce::AudioProcessor::BusesLayout stereo;
-        stereo.inputBuses.add(juce::AudioChannelSet::stereo());
-        stereo.outputBuses.add(juce::AudioChannelSet::stereo());
-        processor->setBusesLayout(stereo);
-    }
+    // The plug-in's two inputs take a stereo file as a stereo track; a mono file feeds both.
     processor->setPlayConfigDetails(processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels(),
                                     sampleRate, options.blockSize);
     processor->prepareToPlay(sampleRate, options.blockSize);

@@ -389,9 +389,9 @@ TEST(RenderHost, WritesA32BitFloatWavWithTheInputsRateLengthAndChannels)
     }
 }
 
-// The plug-in's default input is mono; a stereo file must still be heard whole, as a stereo
-// track is: a voice in the right channel only comes out at half its level, in both channels.
-TEST(RenderHost, AStereoFileIsAveragedNotCutToItsLeftChannel)
+// A stereo file is heard whole, as a stereo track is: a voice in the right channel only keeps
+// its level, in both channels, since the silent left channel is not averaged in.
+TEST(RenderHost, AStereoFileWithTheVoiceOnTheRightOnlyKeepsItsLevel)
 {
     Scratch scratch;
     const auto voice = offKeyVoice(57.0, 0.8);
@@ -414,6 +414,6 @@ TEST(RenderHost, AStereoFileIsAveragedNotCutToItsLeftChannel)
     {
         const std::vector<float> samples(out.getReadPointer(channel),
                                          out.getReadPointer(channel) + out.getNumSamples());
-        EXPECT_NEAR(testkit::rmsDb(samples, 0, samples.size()), inputDb - 6.02, 1.0) << "channel " << channel;
+        EXPECT_NEAR(testkit::rmsDb(samples, 0, samples.size()), inputDb, 1.0) << "channel " << channel;
     }
 }

@@ -20,7 +20,7 @@ TEST(Lv2Host, TunesAnOffKeyVoiceToTheNearestNoteDelayedByTheReportedLatency)
 {
     Lv2Host host(VARNOK_LV2_PATH, VARNOK_LV2_URI, hosted::sampleRate, blockSize);
     ASSERT_EQ(host.error(), "");
-    ASSERT_EQ(host.numAudioInputs(), 1u);
+    ASSERT_EQ(host.numAudioInputs(), 2u);
     ASSERT_EQ(host.numAudioOutputs(), 2u);
 
     const auto voice = hosted::offKeyVoice();
@@ -53,20 +53,36 @@ TEST(Lv2Host, TunesAnOffKeyVoiceToTheNearestNoteDelayedByTheReportedLatency)
     EXPECT_NEAR(outLevel, inLevel, 2.0);
 }
 
-// A DAW wires a mono track to the first input and the first output; the one input port is all
-// there is to wire, so nothing averages the voice with a silent second input.
-TEST(Lv2Host, AMonoTrackGetsTheVoiceTunedAtItsLevelOnTheFirstOutput)
+// The DAW's wirings of the two input ports: a mono track feeds the first port (and leaves the
+// second on a silent buffer, or feeds it the same channel); a stereo track feeds both, with the
+// voice on one side or on both. Every wiring hears the voice at its own level, tuned.
+TEST(Lv2Host, EveryTrackWiringGetsTheVoiceTunedAtItsLevel)
 {
+    struct Wiring
+    {
+        const char* name;
+        bool voiceOnFirst, voiceOnSecond;
+    };
+    const Wiring wirings[] = {
+        {"mono track, second port silent", true, false},       {"mono track fed to both ports", true, true},
+        {"stereo track, voice on the left only", true, false}, {"stereo track, voice on the right only", false, true},
+        {"stereo track, voice on both sides", true, true},
+    };
     Lv2Host host(VARNOK_LV2_PATH, VARNOK_LV2_URI, hosted::sampleRate, blockSize);
     ASSERT_EQ(host.error(), "");
-    ASSERT_EQ(host.numAudioInputs(), 1u) << "one input: the default layout is mono in";
+    ASSERT_EQ(host.numAudioInputs(), 2u) << "two inputs: a stereo track's both sides reach the plug-in";
     const auto voice = hosted::offKeyVoice();
-    const auto outputs = host.renderEach({voice});
-    ASSERT_EQ(outputs.size(), 2u);
-    const auto measured = hosted::measureTuned(voice, outputs[0], static_cast<std::size_t>(host.reportedLatency()));
-    EXPECT_NEAR(measured.levelDb, 0.0, 1.0);
-    ASSERT_TRUE(measured.note) << "no clear pitch in the output";
-    EXPECT_NEAR(*measured.note, hosted::nearestNote, 0.05);
+    const std::vector<float> silence(voice.size(), 0.0f);
+    for (const auto& wiring : wirings)
+    {
+        const auto outputs =
+            host.renderEach({wiring.voiceOnFirst ? voice : silence, wiring.voiceOnSecond ? voice : silence});
+        ASSERT_EQ(outputs.size(), 2u) << wiring.name;
+        const auto measured = hosted::measureTuned(voice, outputs[0], static_cast<std::size_t>(host.reportedLatency()));
+        EXPECT_NEAR(measured.levelDb, 0.0, 1.0) << wiring.name;
+        ASSERT_TRUE(measured.note) << wiring.name << ": no clear pitch in the output";
+        EXPECT_NEAR(*measured.note, hosted::nearestNote, 0.05) << wiring.name;
+    }
 }
 
 TEST(Lv2Host, OutputDoesNotDependOnTheHostsBlockSize)

@@ -1,5 +1,5 @@
-// The channel layouts the processor offers hosts: mono in and stereo out by default, a stereo
-// input when a host asks for one, and always a stereo output.
+// The channel layouts the processor offers hosts: stereo in and out by default, a mono input when
+// a host asks for one, and always a stereo output; under VST3 only the layout it loads with.
 
 #include "VarnokTunerAudioProcessor.h"
 
@@ -16,10 +16,10 @@ juce::AudioProcessor::BusesLayout layoutOf(const juce::AudioChannelSet& input, c
 }
 } // namespace
 
-TEST(BusLayout, DefaultsToMonoInAndStereoOut)
+TEST(BusLayout, DefaultsToStereoInAndOut)
 {
     VarnokTunerAudioProcessor p;
-    EXPECT_EQ(p.getTotalNumInputChannels(), 1);
+    EXPECT_EQ(p.getTotalNumInputChannels(), 2);
     EXPECT_EQ(p.getTotalNumOutputChannels(), 2);
     EXPECT_EQ(p.getBus(true, 0)->getName(), "Input");
     EXPECT_EQ(p.getBus(false, 0)->getName(), "Output");
@@ -48,4 +48,16 @@ TEST(BusLayout, TakesAMonoOrStereoInputAndOnlyAStereoOutput)
     VarnokTunerAudioProcessor p;
     for (const auto& c : cases)
         EXPECT_EQ(p.checkBusesLayoutSupported(layoutOf(c.input, c.output)), c.supported) << c.name;
+
+    // A VST3 DAW may size its buffers by the buses reported at load whatever it asked for, and
+    // the framework's wrapper takes up the nearest layout asked for even on a refusal: anything
+    // but the loaded layout would leave the buffers and the buses apart, and the block silent.
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST3);
+    VarnokTunerAudioProcessor vst3;
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+    for (const auto& c : cases)
+    {
+        const bool loadedLayout = c.input == Set::stereo() && c.output == Set::stereo();
+        EXPECT_EQ(vst3.checkBusesLayoutSupported(layoutOf(c.input, c.output)), loadedLayout) << "VST3, " << c.name;
+    }
 }

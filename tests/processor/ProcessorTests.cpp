@@ -140,11 +140,7 @@ TEST(Processor, StampsTheTransportTimeOnEveryReportOfTheHost)
 TEST(Processor, StereoIsAveragedAndEveryOutputCarriesTheSameSample)
 {
     VarnokTunerAudioProcessor p;
-    // The input is mono by default; this host asks for a stereo one.
-    juce::AudioProcessor::BusesLayout stereo;
-    stereo.inputBuses.add(juce::AudioChannelSet::stereo());
-    stereo.outputBuses.add(juce::AudioChannelSet::stereo());
-    ASSERT_TRUE(p.setBusesLayout(stereo));
+    ASSERT_EQ(p.getTotalNumInputChannels(), 2);
     p.tunerOptions->live.property.setValue(true);
     p.prepareToPlay(48000.0, 256);
     const auto voice = testkit::generateVoice({48000.0, 0.5});
@@ -165,6 +161,52 @@ TEST(Processor, StereoIsAveragedAndEveryOutputCarriesTheSameSample)
         p.processBlock(buffer, midi);
     }
     EXPECT_LT(buffer.getMagnitude(0, 256), 1e-4f);
+}
+
+// Each input is checked over the whole block: one that is exactly silent counts as unconnected,
+// one that carries anything at all, however quiet, is averaged in.
+TEST(Processor, AVoiceOnOneSideKeepsItsLevelAndOnlyAnExactlySilentSideIsLeftOut)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 256;
+    const auto voice = testkit::generateVoice({rate, 1.5});
+    const std::vector<float> silence(voice.size(), 0.0f);
+    const auto hiss = testkit::whiteNoise(voice.size(), 1e-5f); // about -100 dB
+    struct Case
+    {
+        const char* name;
+        const std::vector<float>& left;
+        const std::vector<float>& right;
+        double expectedGainDb;
+    };
+    const Case cases[] = {
+        {"voice on the left only", voice, silence, 0.0},
+        {"voice on the right only", silence, voice, 0.0},
+        {"voice on both sides", voice, voice, 0.0},
+        {"voice on the left, faint hiss on the right", voice, hiss, -6.02},
+    };
+    for (const auto& c : cases)
+    {
+        VarnokTunerAudioProcessor p;
+        p.tunerOptions->live.property.setValue(true);
+        p.prepareToPlay(rate, blockSize);
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer(2, blockSize);
+        juce::MidiBuffer midi;
+        for (std::size_t start = 0; start + blockSize <= voice.size(); start += blockSize)
+        {
+            std::copy_n(c.left.begin() + static_cast<std::ptrdiff_t>(start), blockSize, buffer.getWritePointer(0));
+            std::copy_n(c.right.begin() + static_cast<std::ptrdiff_t>(start), blockSize, buffer.getWritePointer(1));
+            p.processBlock(buffer, midi);
+            out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + blockSize);
+        }
+        const std::size_t from = 24000, length = 36000;
+        EXPECT_NEAR(testkit::rmsDb(out, from, length) - testkit::rmsDb(voice, from, length), c.expectedGainDb, 1.0)
+            << c.name;
+        const auto note = testkit::medianNote(out, rate, from, from + length);
+        ASSERT_TRUE(note) << c.name << ": no clear pitch in the output";
+        EXPECT_NEAR(*note, testkit::medianNote(voice, rate, from, from + length).value_or(0.0), 0.5) << c.name;
+    }
 }
 
 TEST(Processor, LandsAnOffKeyVoiceOnTheScaleInBothModes)
