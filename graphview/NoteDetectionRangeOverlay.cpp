@@ -87,8 +87,10 @@ void NoteDetectionRangeOverlay::mouseDrag(const juce::MouseEvent& event)
     if (rounded < static_cast<float>(lowestEdge) || rounded > static_cast<float>(highestEdge))
         return;
     // The audio thread reads the edge; the value (and this overlay) hear of it on the next tick.
-    auto& edge = lowEdgeGrabbed ? options->detectionRangeLow : options->detectionRangeHigh;
-    edge.property.setValue(static_cast<int>(rounded));
+    if (lowEdgeGrabbed)
+        options->setDetectionRangeLow(static_cast<int>(rounded));
+    else
+        options->setDetectionRangeHigh(static_cast<int>(rounded));
 }
 
 void NoteDetectionRangeOverlay::valueChanged(juce::Value&)

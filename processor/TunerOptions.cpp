@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -111,6 +112,20 @@ bool parameterValuesAreNumbers(const juce::ValueTree& tree)
         if (parameter.hasProperty(valueProperty) && ! std::isfinite(static_cast<double>(parameter[valueProperty])))
             return false;
     return true;
+}
+
+// A detection range inside the stored notes whose low edge lies below its high edge: a pair that
+// meets or crosses keeps its low edge and has the high one just above it (or, at the top, the pair
+// takes the two highest notes).
+std::pair<int, int> heldApart(int low, int high) noexcept
+{
+    constexpr int lowest = TunerOptions::lowestStoredNote;
+    constexpr int highest = TunerOptions::highestStoredNote;
+    low = juce::jlimit(lowest, highest - 1, low);
+    high = juce::jlimit(lowest, highest, high);
+    if (high <= low)
+        high = low + 1;
+    return {low, high};
 }
 
 int positiveModulo12(int note) noexcept
@@ -255,12 +270,22 @@ int TunerOptions::getHighestLegalNote() const
     return highestLegalNote;
 }
 
+int TunerOptions::getForcedScaleRoot() const
+{
+    return wholeNumber(rawValues.forcedScaleRoot.load(), static_cast<int>(noOverride));
+}
+
+int TunerOptions::getForcedScaleIndex() const
+{
+    return wholeNumber(rawValues.forcedScaleIndex.load(), static_cast<int>(noOverride));
+}
+
 int TunerOptions::getNoteState(int note) const
 {
     // The overrides count only together; without a root, as on most calls, the scale is not read.
     const int none = static_cast<int>(noOverride);
-    if (const int forcedRoot = wholeNumber(rawValues.forcedScaleRoot.load(), none); forcedRoot != none)
-        if (const int forcedScale = wholeNumber(rawValues.forcedScaleIndex.load(), none); forcedScale != none)
+    if (const int forcedRoot = getForcedScaleRoot(); forcedRoot != none)
+        if (const int forcedScale = getForcedScaleIndex(); forcedScale != none)
         {
             const auto inScale = getScalePitchClasses(forcedScale, forcedRoot);
             return inScale[static_cast<size_t>(positiveModulo12(note))] ? 0 : 1;
@@ -337,6 +362,22 @@ void TunerOptions::setParameterValue(const juce::String& parameterID, float valu
     if (parameter == nullptr)
         return;
     parameter->setValueNotifyingHost(parameters.getParameterRange(parameterID).convertTo0to1(value));
+}
+
+void TunerOptions::setDetectionRangeLow(int note)
+{
+    if (note < lowestStoredNote || note > highestStoredNote)
+        return;
+    const int high = detectionRangeHigh.property.getValue();
+    detectionRangeLow.property.setValue(juce::jmax(lowestStoredNote, juce::jmin(note, high - 1)));
+}
+
+void TunerOptions::setDetectionRangeHigh(int note)
+{
+    if (note < lowestStoredNote || note > highestStoredNote)
+        return;
+    const int low = detectionRangeLow.property.getValue();
+    detectionRangeHigh.property.setValue(juce::jmin(highestStoredNote, juce::jmax(note, low + 1)));
 }
 
 void TunerOptions::setNoteState(int note, int state, bool allOctaves, bool notify)
@@ -465,12 +506,14 @@ int TunerOptions::deserializeBody(juce::InputStream& input)
 
     if (input.getNumBytesRemaining() < 4)
         return truncated;
-    // The edges can only be dragged over the notes with a stored state; a project from elsewhere
-    // may hold any number.
-    detectionRangeLow.property.setValue(juce::jlimit(lowestStoredNote, highestStoredNote, input.readInt()));
+    // The edges can only be dragged over the notes with a stored state, and never onto each
+    // other; a project from elsewhere may hold any pair.
+    const int storedLow = input.readInt();
     if (input.getNumBytesRemaining() < 4)
         return truncated;
-    detectionRangeHigh.property.setValue(juce::jlimit(lowestStoredNote, highestStoredNote, input.readInt()));
+    const auto [low, high] = heldApart(storedLow, input.readInt());
+    detectionRangeLow.property.setValue(low);
+    detectionRangeHigh.property.setValue(high);
 
     if (input.getNumBytesRemaining() < 1)
         return truncated;

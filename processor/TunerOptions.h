@@ -85,6 +85,15 @@ public:
     // Message thread. Fills every note state from the scale and key and makes them the active
     // scale; a scale index outside the table or a root outside 0 to 11 is refused (false).
     bool setActiveScale(int scaleIndex, int root);
+    // The scale overrides' whole values, -1 while unset; they force the scale only when both are set.
+    int getForcedScaleRoot() const;
+    int getForcedScaleIndex() const;
+
+    // Move one edge of the detection range to a note from 24 to 95 (others are refused). The edges
+    // never meet: a note at or past the other edge stops one note short of it. The values hear of it
+    // at the next broadcast tick.
+    void setDetectionRangeLow(int note);
+    void setDetectionRangeHigh(int note);
 
     // Message thread; listeners are not owned and remove themselves before they die.
     void addScaleChangeListener(juce::MessageListener* listener);

@@ -104,8 +104,8 @@ TEST_F(EditorShellTest, OpensOnScreenAtItsSavedSizeWithTheParkedLoadErrorOnTop)
     ASSERT_NE(alert, nullptr);
     EXPECT_TRUE(testkit::pixelNear(screen, inCapture(shown, *alert, {10, 10}).x, inCapture(shown, *alert, {10, 10}).y,
                                    panel, 3));
-    // Everything else lies under the layer's 80 % black.
-    const auto dimmed = inCapture(shown, shown, {150, 400});
+    // Everything else lies under the layer's 80 % black (here the Simple page's empty top corner).
+    const auto dimmed = inCapture(shown, shown, {20, 90});
     EXPECT_TRUE(testkit::pixelNear(screen, dimmed.x, dimmed.y, page.interpolatedWith(juce::Colours::black, 0.8f), 5));
 
     // A real click on Close fades the layer out and uncovers the page.
@@ -130,9 +130,11 @@ TEST_F(EditorShellTest, FreshEditorOnScreenShowsBarPageAndSettingsStrip)
     testkit::saveScreenshot(screen);
 
     auto& content = contentOf(shown);
-    // The Simple page's colour in the middle of the pages, and the strip's sliders below it.
-    const auto middle = inCapture(shown, *content.tabs, content.tabs->getLocalBounds().getCentre());
-    EXPECT_TRUE(testkit::pixelNear(screen, middle.x, middle.y, page, 3));
+    // The Simple page's two halves at their empty top corners, and the strip's sliders below them.
+    const auto left = inCapture(shown, *content.tabs, {20, 20});
+    const auto right = inCapture(shown, *content.tabs, {content.tabs->getWidth() - 20, 20});
+    EXPECT_TRUE(testkit::pixelNear(screen, left.x, left.y, page, 3));
+    EXPECT_TRUE(testkit::pixelNear(screen, right.x, right.y, panel, 3));
     const auto strip = areaInCapture(shown, content.globalSettings);
     EXPECT_GT(contentPixels(screen.getClippedImage(strip)), 500);
     const auto bar = areaInCapture(shown, *shown.getNavbar());

@@ -155,8 +155,9 @@ struct DetectionRange : Scrolling
     int pixelOfNote(float note) { return juce::roundToInt(fixture.models.noteRange->valueToPixel(note)); }
 };
 
-// An edge follows a drag to the note under the mouse, within 24 to 95 only; a drag that ends on
-// the edge's own note, or beyond those notes, changes nothing and notifies nobody.
+// An edge follows a drag to the note under the mouse, within 24 to 95 only and never onto the
+// other edge; a drag that ends on the edge's own note, or beyond those notes, changes nothing and
+// notifies nobody.
 TEST_F(DetectionRange, EdgesDragWithinTheirLimitsAndNotifyOnce)
 {
     struct Case
@@ -175,7 +176,8 @@ TEST_F(DetectionRange, EdgesDragWithinTheirLimitsAndNotifyOnce)
         {"low edge down to 23 is refused", 30, 84, 23.0f, true, 23.2f, 30, 84},
         {"high edge up to 95", 36, 84, 80.0f, false, 95.2f, 36, 95},
         {"high edge up to 96 is refused", 36, 84, 80.0f, false, 95.6f, 36, 84},
-        {"low edge above the high edge", 36, 40, 30.0f, true, 42.0f, 42, 40},
+        {"low edge past the high edge stops one note below it", 36, 40, 30.0f, true, 42.0f, 39, 40},
+        {"high edge past the low edge stops one note above it", 36, 40, 30.0f, false, 33.0f, 36, 37},
     };
     for (const auto& c : cases)
     {

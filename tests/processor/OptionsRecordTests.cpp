@@ -352,15 +352,17 @@ TEST(OptionsRecord, OnlyAChangedDetectionRangeIsBroadcastToItsValue)
 }
 
 // A project may carry edges the overlay could never have dragged them to; they are read as the
-// nearest notes with a stored state, and edges inside that span are read as they are.
-TEST(OptionsRecord, RestoredDetectionRangeIsClampedIntoTheStoredNotes)
+// nearest notes with a stored state, one apart at least (a crossed pair keeps its low edge), and
+// edges inside that span are read as they are.
+TEST(OptionsRecord, RestoredDetectionRangeIsClampedIntoTheStoredNotesAndHeldApart)
 {
     struct Case
     {
         int storedLow, storedHigh, readLow, readHigh;
     };
-    for (const auto c : {Case{10, 120, 24, 95}, Case{-2, 23, 24, 24}, Case{96, 200, 95, 95}, Case{24, 95, 24, 95},
-                         Case{40, 70, 40, 70}, Case{80, 30, 80, 30}})
+    for (const auto c :
+         {Case{10, 120, 24, 95}, Case{-2, 23, 24, 25}, Case{96, 200, 94, 95}, Case{24, 95, 24, 95},
+          Case{40, 70, 40, 70}, Case{80, 30, 80, 81}, Case{60, 60, 60, 61}, Case{95, 95, 94, 95}, Case{59, 60, 59, 60}})
     {
         SCOPED_TRACE(std::to_string(c.storedLow) + " to " + std::to_string(c.storedHigh));
         TunerOptions written(nullptr);

@@ -430,3 +430,31 @@ TEST(TunerOptions, ARecordSavedAfterANaNFromTheHostLoadsWithTheValueTheTunersUse
     EXPECT_EQ(loaded.readFrom(input), 0);
     EXPECT_EQ(loaded.getPitchShift(), 3.0f);
 }
+
+// Each setter takes the notes with a stored state and refuses the rest; an edge that would meet or
+// pass the other stops one note short of it.
+TEST(TunerOptions, DetectionRangeSettersKeepTheEdgesInsideTheStoredNotesAndApart)
+{
+    struct Step
+    {
+        bool low;
+        int note;
+        int expectedLow, expectedHigh;
+    };
+    const std::vector<Step> steps = {
+        {true, 60, 60, 84},  {false, 72, 60, 72}, {true, 23, 60, 72},  {false, 96, 60, 72}, {true, 24, 24, 72},
+        {false, 95, 24, 95}, {true, 95, 94, 95},  {false, 30, 94, 95}, {true, 40, 40, 95},  {false, 40, 40, 41},
+        {false, 24, 40, 41}, {true, 41, 40, 41},  {true, 36, 36, 41},  {false, 84, 36, 84},
+    };
+    TunerOptions options(nullptr);
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE((step.low ? "low " : "high ") + std::to_string(step.note));
+        if (step.low)
+            options.setDetectionRangeLow(step.note);
+        else
+            options.setDetectionRangeHigh(step.note);
+        EXPECT_EQ(options.getLowestDetectableNote(), static_cast<float>(step.expectedLow));
+        EXPECT_EQ(options.getHighestDetectableNote(), static_cast<float>(step.expectedHigh));
+    }
+}
