@@ -1,8 +1,9 @@
 #pragma once
-// The about page shown in the editor's modal layer: the product with its version and build date,
-// the thank-you list and the credits from the two embedded JSON texts, and a Close button. The page
-// is its own close broadcaster: Close sends its change message.
+// The about page shown in the editor's modal layer: the content's parts in a viewport that
+// scrolls vertically only, and a Close button. The page is its own close broadcaster: Close sends
+// its change message. It has no name, so the modal title bar shows only the logo.
 
+#include "AboutScreenContent.h"
 #include "SurfaceTextButton.h"
 #include "Viewport.h"
 
@@ -18,17 +19,6 @@ class AboutScreen : public juce::Component, public juce::ChangeBroadcaster
 public:
     static constexpr int screenWidth = 420;
     static constexpr int screenHeight = 450;
-    static constexpr int textWidth = 347;
-
-    // The texts of the scrolled part, laid out once at textWidth.
-    class Content : public juce::Component
-    {
-    public:
-        Content(const juce::String& thankYouListJson, const juce::String& creditsJson);
-        void paint(juce::Graphics& g) override;
-
-        juce::TextLayout textLayout;
-    };
 
     // Malformed texts are reported on standard output and leave their parts without entries.
     AboutScreen(const juce::String& thankYouListJson, const juce::String& creditsJson);
@@ -37,7 +27,7 @@ public:
     void paint(juce::Graphics& g) override;
     void requestClose();
 
-    const std::shared_ptr<Content> content;
+    const std::shared_ptr<AboutScreenContent> content;
     Viewport viewport;
     SurfaceTextButton closeButton{"Close"};
 };

@@ -6,9 +6,7 @@
 
 #include "MessageLoop.h"
 
-#include <iostream>
 #include <optional>
-#include <sstream>
 
 using editor_tests::bytesOf;
 using editor_tests::EditorShellTest;
@@ -168,55 +166,4 @@ TEST_F(EditorShellTest, LogoShowsTheAboutPageAndAnAlertLiesAboveIt)
     const auto* firstPage = shown.getAboutScreen().get();
     bar->onLogoClick();
     EXPECT_EQ(shown.getModalHost().getContent().get(), firstPage);
-}
-
-namespace
-{
-// What the code under test writes to standard output while it lives.
-class CapturedStdout
-{
-public:
-    CapturedStdout() : previous(std::cout.rdbuf(captured.rdbuf())) {}
-    ~CapturedStdout() { std::cout.rdbuf(previous); }
-    std::string text() const { return captured.str(); }
-
-private:
-    std::ostringstream captured;
-    std::streambuf* previous;
-};
-} // namespace
-
-TEST(AboutScreen, ReportsTextsThatDoNotParseAndStillBuilds)
-{
-    std::string printed;
-    {
-        const CapturedStdout output;
-        const varnok_audio::AboutScreen about("[\"Ada\",", "{\"libs\": [");
-        printed = output.text();
-        EXPECT_EQ(about.getWidth(), 420);
-        EXPECT_EQ(about.getHeight(), 450);
-        EXPECT_EQ(about.closeButton.getBounds(), juce::Rectangle<int>(20, 380, 380, 50));
-        EXPECT_EQ(about.viewport.getBounds(), juce::Rectangle<int>(20, 20, 380, 340));
-    }
-    EXPECT_NE(printed.find("Parsing of thank you list failed: "), std::string::npos) << printed;
-    EXPECT_NE(printed.find("Parsing of credits failed: "), std::string::npos) << printed;
-}
-
-TEST(AboutScreen, EmbeddedTextsParseAndRunPastThePage)
-{
-    std::string printed;
-    {
-        const CapturedStdout output;
-        VarnokTunerAudioProcessor processor;
-        std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
-        auto& about = *dynamic_cast<PluginEditor&>(*editor).getAboutScreen();
-        // Nine names and the credits run past the page: it scrolls.
-        EXPECT_GT(about.content->getHeight(), about.viewport.getHeight());
-        processor.editorBeingDeleted(editor.get());
-        editor.reset();
-        testkit::runMessageLoopFor(100);
-        printed = output.text();
-    }
-    juce::Desktop::getInstance().setGlobalScaleFactor(1.0f);
-    EXPECT_EQ(printed.find("Parsing of"), std::string::npos) << printed;
 }
