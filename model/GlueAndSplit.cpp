@@ -2,6 +2,7 @@
 
 #include "GraphData.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -36,7 +37,10 @@ struct TargetLine
 };
 } // namespace
 
-std::unique_ptr<GlueAction> createGlueAction(const std::shared_ptr<GraphData>& data, const NoteObjectBase* pressed)
+namespace
+{
+std::unique_ptr<GlueAction> buildGlueAction(const std::shared_ptr<GraphData>& data, const NoteObjectBase* pressed,
+                                            bool onlyWhenJoining)
 {
     if (data == nullptr)
         return nullptr;
@@ -93,6 +97,9 @@ std::unique_ptr<GlueAction> createGlueAction(const std::shared_ptr<GraphData>& d
         runs.emplace_back(i, last);
         i = last;
     }
+    if (onlyWhenJoining &&
+        std::none_of(runs.begin(), runs.end(), [](const auto& run) { return run.second > run.first; }))
+        return nullptr;
 
     GraphObjectList removed;
     GraphObjectList added;
@@ -119,6 +126,18 @@ std::unique_ptr<GlueAction> createGlueAction(const std::shared_ptr<GraphData>& d
     return std::make_unique<GlueAction>(std::make_unique<RemoveGraphObjectsAction>(std::move(removed)),
                                         std::make_unique<AddGraphObjectsAction>(std::move(added)),
                                         std::make_unique<SelectionAction>(selectionBefore, selectionAfter));
+}
+} // namespace
+
+std::unique_ptr<GlueAction> createGlueAction(const std::shared_ptr<GraphData>& data, const NoteObjectBase* pressed)
+{
+    return buildGlueAction(data, pressed, false);
+}
+
+std::unique_ptr<GlueAction> createJoiningGlueAction(const std::shared_ptr<GraphData>& data,
+                                                    const NoteObjectBase* pressed)
+{
+    return buildGlueAction(data, pressed, true);
 }
 
 std::unique_ptr<SplitAction> createSplitAction(int frame, const NoteObjectBase* pressed)

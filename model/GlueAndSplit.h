@@ -21,6 +21,11 @@ using SplitAction = ChainedAction<GraphData, RemoveGraphObjectsAction, AddGraphO
 // join the chain just clears the selection.
 std::unique_ptr<GlueAction> createGlueAction(const std::shared_ptr<GraphData>& data, const NoteObjectBase* pressed);
 
+// The same, but null unless some run holds two or more notes: what the glue tool and the glue key
+// use, so that a glue with nothing to join changes nothing and leaves no undo step.
+std::unique_ptr<GlueAction> createJoiningGlueAction(const std::shared_ptr<GraphData>& data,
+                                                    const NoteObjectBase* pressed);
+
 // Cuts the pressed segment after frame, which must lie strictly inside it; null otherwise.
 std::unique_ptr<SplitAction> createSplitAction(int frame, const NoteObjectBase* pressed);
 

@@ -1,10 +1,24 @@
 #include "GraphicalTab.h"
 
+#include "DeleteHotkey.h"
+#include "DragTool.h"
+#include "GlueHotkey.h"
+#include "GlueTool.h"
 #include "GraphView.h"
+#include "GraphicalSidebar.h"
+#include "GraphicalToolbar.h"
+#include "HistorySteps.h"
 #include "IndexFromVar.h"
 #include "ScrollTool.h"
+#include "SelectAllHotkey.h"
+#include "SelectNeighborHotkey.h"
 #include "SelectionTool.h"
+#include "SplitHotkey.h"
+#include "SplitTool.h"
+#include "TargetNoteHotkey.h"
+#include "TransposeHotkey.h"
 #include "Workspace.h"
+#include "WorkspaceHotkeyPointer.h"
 #include "ZoomTool.h"
 
 const juce::Identifier GraphicalTab::formantEditingKey{"formantEditing"};
@@ -40,30 +54,63 @@ GraphicalTab::GraphicalTab(std::shared_ptr<varnok_audio::GuiState> state, std::s
     guiState->insertDefault(formantEditingKey, false);
 
     // The workspace asks this tab for its own tools while the view is being built.
-    graphView = std::make_unique<GraphView>(*this, guiState, std::move(options), graph, std::move(waveform),
-                                            std::move(messages), noteRange, timeRange, std::move(timing), playhead);
+    graphView = std::make_unique<GraphView>(*this, guiState, options, graph, std::move(waveform), std::move(messages),
+                                            noteRange, timeRange, std::move(timing), playhead);
+    noteScrollBar = std::make_unique<varnok_audio::ScrollBar<float>>(noteRange, true);
+    zoomButtons = std::make_unique<varnok_audio::ZoomButtons<float>>(noteRange);
 
-    // Index 0 is the selection tool until the tools of the toolbar arrive.
-    auto ownSelectionTool = std::make_unique<SelectionTool>(graph, *graphView->workspace, formantEditingQuery);
-    selectionTool = ownSelectionTool.get();
-    tools.emplace_back(std::move(ownSelectionTool));
+    auto& workspace = *graphView->workspace;
+    tools.resize(toolPlaces);
+    tools[dragPlace] = ToolPair(
+        std::make_unique<DragTool<extractTargetNote>>(graph, workspace, "graphical.toolbar.tools.note_editing.drag"),
+        std::make_unique<DragTool<extractFormantShift>>(graph, workspace,
+                                                        "graphical.toolbar.tools.formant_editing.drag"));
+    tools[splitPlace] = ToolPair(std::make_unique<SplitTool>(graph, workspace));
+    tools[gluePlace] = ToolPair(std::make_unique<GlueTool>(graph, workspace));
+
+    hotkeyPointer = std::make_unique<WorkspaceHotkeyPointer>(workspace);
+    hotkeys.push_back(std::make_unique<TransposeHotkey>(options));
+    hotkeys.push_back(std::make_unique<SelectAllHotkey>());
+    hotkeys.push_back(std::make_unique<SelectNeighborHotkey>());
+    hotkeys.push_back(std::make_unique<DeleteHotkey>(*hotkeyPointer));
+    hotkeys.push_back(std::make_unique<GlueHotkey>(*hotkeyPointer));
+    hotkeys.push_back(std::make_unique<SplitHotkey>(*hotkeyPointer));
+    hotkeys.push_back(std::make_unique<TargetNoteHotkey<extractTargetNote>>(*hotkeyPointer));
+
+    const auto formantMode = guiState->getValue(formantEditingKey);
+    toolbar = std::make_unique<GraphicalToolbar>(guiState, options, graph, *this, formantMode);
+    sidebar = std::make_unique<GraphicalSidebar>(*this, formantMode);
 
     // Each restores its saved window at once.
     noteRange->attach(guiState, noteRangeKey);
     timeRange->attach(guiState, timeRangeKey);
+    noteRangeAwaitsCentring = ! noteRange->initialised;
 
+    addAndMakeVisible(*noteScrollBar);
+    addAndMakeVisible(*zoomButtons);
+    addAndMakeVisible(*toolbar);
     addAndMakeVisible(*graphView);
+    addAndMakeVisible(*sidebar);
     setWantsKeyboardFocus(true);
+    // The pointer entering any part of the page, the view's layers included, reaches mouseEnter.
+    addMouseListener(this, true);
 }
 
 GraphicalTab::~GraphicalTab()
 {
+    removeMouseListener(this);
     // A gesture that the closing page cuts off still becomes its undo step.
     if (auto* pressed = graphView->workspace->interaction.getPressedTool())
         pressed->endInteraction();
+    sidebar.reset();
+    toolbar.reset();
+    while (! hotkeys.empty())
+        hotkeys.pop_back();
     // The view may still ask for the active tool while it goes.
-    selectionTool = nullptr;
-    tools.clear();
+    while (! tools.empty())
+        tools.pop_back();
+    zoomButtons.reset();
+    noteScrollBar.reset();
     graphView.reset();
 }
 
@@ -71,7 +118,8 @@ std::optional<std::size_t> GraphicalTab::savedToolIndex() const
 {
     // A restored state may hold anything under the key; only a number naming a place counts.
     const int index = varnok_audio::indexFromVar(guiState->getValue(toolIndexKey).getValue());
-    if (index < 0 || static_cast<std::size_t>(index) >= tools.size())
+    if (index < 0 || static_cast<std::size_t>(index) >= tools.size() ||
+        tools[static_cast<std::size_t>(index)].noteTool == nullptr)
         return std::nullopt;
     return static_cast<std::size_t>(index);
 }
@@ -79,9 +127,10 @@ std::optional<std::size_t> GraphicalTab::savedToolIndex() const
 Tool* GraphicalTab::getActiveTool()
 {
     const auto index = savedToolIndex();
-    if (! index)
-        return selectionTool;
-    const auto& pair = tools[*index];
+    const std::size_t place = index ? *index : 0;
+    if (place >= tools.size())
+        return nullptr;
+    const auto& pair = tools[place];
     if (pair.formantTool != nullptr && isFormantEditing())
         return pair.formantTool.get();
     return pair.noteTool.get();
@@ -92,8 +141,19 @@ std::vector<Tool*> GraphicalTab::getToolsForMode(bool formantEditing)
     std::vector<Tool*> result;
     result.reserve(tools.size());
     for (const auto& pair : tools)
-        result.push_back(formantEditing && pair.formantTool != nullptr ? pair.formantTool.get() : pair.noteTool.get());
+        if (pair.noteTool != nullptr)
+            result.push_back(formantEditing && pair.formantTool != nullptr ? pair.formantTool.get()
+                                                                           : pair.noteTool.get());
     return result;
+}
+
+std::vector<std::size_t> GraphicalTab::getToolPlaces() const
+{
+    std::vector<std::size_t> places;
+    for (std::size_t place = 0; place < tools.size(); ++place)
+        if (tools[place].noteTool != nullptr)
+            places.push_back(place);
+    return places;
 }
 
 bool GraphicalTab::isFormantEditing() const
@@ -123,6 +183,114 @@ void GraphicalTab::paint(juce::Graphics& g)
 
 void GraphicalTab::resized()
 {
-    // The toolbar, sidebar and note scroll bar come later; the view has the whole page.
-    graphView->setBounds(getLocalBounds());
+    const int width = getWidth();
+    const int height = getHeight();
+    const int sidebarWidth = sidebar->getWidth();
+    sidebar->setBounds(width - sidebarWidth, 0, sidebarWidth, height);
+    toolbar->setBounds(0, 0, width - sidebarWidth, toolbar->getHeight());
+
+    const int barWidth = noteScrollBar->getWidth();
+    const int barTop = toolbar->getBottom() + scrollBarTopGap;
+    noteScrollBar->setBounds(width - sidebarWidth - barWidth, barTop, barWidth,
+                             height - barTop - zoomButtons->getHeight() - zoomButtonsBottomGap);
+    zoomButtons->setTopLeftPosition(noteScrollBar->getX(), noteScrollBar->getBottom());
+    graphView->setBounds(0, toolbar->getBottom(), noteScrollBar->getX(), height - toolbar->getBottom());
+    centreNewNoteRange();
+}
+
+void GraphicalTab::centreNewNoteRange()
+{
+    // The view gives the axis its size in its own layout; until then there is no window to place.
+    if (! noteRangeAwaitsCentring || ! (noteRange->getSize() > 0.0f))
+        return;
+    noteRangeAwaitsCentring = false;
+    if (noteRange->initialised && noteRange->getZoom() > 0.0f)
+    {
+        const auto bounds = noteRange->getTotalBounds();
+        const float shown = noteRange->getSize() / noteRange->getZoom();
+        noteRange->setVisibleStart((bounds.getStart() + bounds.getEnd()) * 0.5f - shown * 0.5f);
+    }
+}
+
+void GraphicalTab::mouseEnter(const juce::MouseEvent&)
+{
+    if (isShowing() && ! hasKeyboardFocus(true))
+        grabKeyboardFocus();
+}
+
+bool GraphicalTab::runHotkey(HotkeyBase& hotkey, const juce::KeyPress& key)
+{
+    // A gesture or a slider drag in progress owns the history until it ends; the key is still
+    // taken, so that it does nothing else either.
+    if (graph->hasOpenTransaction())
+        return true;
+    auto action = hotkey.createAnyAction(key, graph, isFormantEditing());
+    if (action == nullptr)
+        return true;
+    auto transaction = graph->beginTransaction<Action<GraphData>>();
+    transaction.apply(std::move(action));
+    transaction.commit();
+    return true;
+}
+
+void GraphicalTab::zoomBothAxes(float factor)
+{
+    auto& workspace = *graphView->workspace;
+    const auto mouse = workspace.getMouseXYRelative().toFloat();
+    const bool inside = workspace.getLocalBounds().toFloat().contains(mouse);
+    const auto proportion = [](float along, float length) { return length > 0.0f ? along / length : 0.5f; };
+    const float timeAnchor = inside ? proportion(mouse.x, timeRange->getSize()) : 0.5f;
+    // The note axis is counted from its far end.
+    const float noteAnchor = inside ? proportion(noteRange->getSize() - mouse.y, noteRange->getSize()) : 0.5f;
+    // An axis still in a transition is left to finish it.
+    timeRange->zoomSmoothly(factor, timeAnchor);
+    noteRange->zoomSmoothly(factor, noteAnchor);
+}
+
+bool GraphicalTab::keyPressed(const juce::KeyPress& key)
+{
+    const juce::juce_wchar character = key.getTextCharacter();
+    if (character <= 255 && juce::CharacterFunctions::isDigit(character))
+    {
+        const int digit = static_cast<int>(character - '1');
+        if (digit >= 0 && static_cast<std::size_t>(digit) < tools.size() &&
+            tools[static_cast<std::size_t>(digit)].noteTool != nullptr)
+        {
+            guiState->getValue(toolIndexKey) = digit;
+            return true;
+        }
+    }
+
+    for (auto& hotkey : hotkeys)
+        if (hotkey->matches(key))
+            return runHotkey(*hotkey, key);
+
+    switch (juce::CharacterFunctions::toLowerCase(character))
+    {
+    case ' ':
+    {
+        const bool play = ! playhead.playing.getValue();
+        if (! playhead.requestPlaying(play))
+            return false;
+        playhead.setPlaying(play);
+        return true;
+    }
+    case '+':
+        zoomBothAxes(ZoomTool::zoomInFactor);
+        return true;
+    case '-':
+        zoomBothAxes(ZoomTool::zoomOutFactor);
+        return true;
+    case 'f':
+        guiState->getValue(formantEditingKey) = ! isFormantEditing();
+        return true;
+    case 'z':
+        if (key.getModifiers().isShiftDown())
+            redoStep(*graph);
+        else
+            undoStep(*graph);
+        return true;
+    default:
+        return false;
+    }
 }

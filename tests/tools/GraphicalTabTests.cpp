@@ -1,14 +1,20 @@
-// The graphical tab as far as the view and the editor need it: one graph view filling the page,
-// the workspace's own tools made by the tab, the active tool chosen by "graphToolIndex" (falling
-// back to the selection tool for any index that names no tool), the formant-editing mode, and
-// the axes kept in the GUI state across tabs.
+// The graphical tab: its layout of toolbar, view, note scroll bar, zoom buttons and sidebar, its
+// table of seven tool places and the active tool chosen by "graphToolIndex" (falling back to the
+// first place for any index that names no tool), the formant-editing mode, its keys, and the axes
+// kept in the GUI state across tabs.
 
+#include "DragTool.h"
+#include "GlueTool.h"
 #include "GraphView.h"
+#include "GraphicalSidebar.h"
+#include "GraphicalToolbar.h"
 #include "MessageLoop.h"
 #include "PixelProbe.h"
+#include "RealMouse.h"
 #include "Screenshots.h"
 #include "ScrollTool.h"
 #include "SelectionTool.h"
+#include "SplitTool.h"
 #include "TabFixture.h"
 #include "ZoomTool.h"
 
@@ -22,15 +28,30 @@ namespace
 
 using GraphicalTabTest = TabTest;
 
-TEST_F(GraphicalTabTest, OneGraphViewFillsThePage)
+TEST_F(GraphicalTabTest, LaysOutTheToolbarViewNoteScrollBarAndSidebar)
 {
-    EXPECT_EQ(tab->getGraphView().getBounds(), tab->getLocalBounds());
-    EXPECT_EQ(tab->getNumChildComponents(), 1);
-    EXPECT_TRUE(tab->getGraphView().isVisible());
+    // 1000 x 600: the sidebar keeps its 263 px, the toolbar its 66 px, the scroll bar its 23 px;
+    // the bar starts 20 px under the toolbar and the zoom buttons end 80 px above the bottom.
+    EXPECT_EQ(tab->getSidebar().getBounds(), juce::Rectangle<int>(737, 0, 263, 600));
+    EXPECT_EQ(tab->getToolbar().getBounds(), juce::Rectangle<int>(0, 0, 737, 66));
+    EXPECT_EQ(tab->getNoteScrollBar().getBounds(), juce::Rectangle<int>(714, 86, 23, 392));
+    EXPECT_EQ(tab->getZoomButtons().getBounds(), juce::Rectangle<int>(714, 478, 23, 42));
+    EXPECT_EQ(tab->getGraphView().getBounds(), juce::Rectangle<int>(0, 66, 714, 534));
     EXPECT_EQ(&tab->getGraphView().tab, static_cast<GraphViewTab*>(tab.get()));
 
+    // Children in the order they are drawn.
+    const std::vector<juce::Component*> expected{&tab->getNoteScrollBar(), &tab->getZoomButtons(), &tab->getToolbar(),
+                                                 &tab->getGraphView(), &tab->getSidebar()};
+    ASSERT_EQ(tab->getNumChildComponents(), 5);
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(tab->getChildComponent(i), expected[static_cast<std::size_t>(i)]) << i;
+        EXPECT_TRUE(tab->getChildComponent(i)->isVisible()) << i;
+    }
+
     tab->setSize(1200, 700);
-    EXPECT_EQ(tab->getGraphView().getBounds(), juce::Rectangle<int>(0, 0, 1200, 700));
+    EXPECT_EQ(tab->getGraphView().getBounds(), juce::Rectangle<int>(0, 66, 914, 634));
+    EXPECT_EQ(tab->getZoomButtons().getBottom(), 700 - 80);
 }
 
 TEST_F(GraphicalTabTest, TheWorkspaceKeepsTheTabsSelectionScrollAndZoomTools)
@@ -43,15 +64,41 @@ TEST_F(GraphicalTabTest, TheWorkspaceKeepsTheTabsSelectionScrollAndZoomTools)
     EXPECT_NE(tab->getActiveTool(), interaction.selectionTool.get());
 }
 
-TEST_F(GraphicalTabTest, TheToolTableStartsWithTheSelectionTool)
+TEST_F(GraphicalTabTest, TheToolTableHoldsSevenPlacesWithDragSplitAndGlue)
 {
     EXPECT_EQ(models.guiState->getValue(GraphicalTab::toolIndexKey).getValue(), juce::var(0));
-    ASSERT_FALSE(tab->getTools().empty());
-    auto* first = tab->getTools().front().noteTool.get();
-    EXPECT_NE(dynamic_cast<SelectionTool*>(first), nullptr);
-    EXPECT_EQ(tab->getActiveTool(), first);
-    EXPECT_EQ(tab->getToolsForMode(false), std::vector<Tool*>{first});
-    EXPECT_EQ(tab->getToolsForMode(true), std::vector<Tool*>{first});
+    const auto& tools = tab->getTools();
+    ASSERT_EQ(tools.size(), 7u);
+    auto* dragNotes = dynamic_cast<DragTool<extractTargetNote>*>(tools[0].noteTool.get());
+    auto* dragFormants = dynamic_cast<DragTool<extractFormantShift>*>(tools[0].formantTool.get());
+    ASSERT_NE(dragNotes, nullptr);
+    ASSERT_NE(dragFormants, nullptr);
+    EXPECT_EQ(dragNotes->getHelpKey(), "graphical.toolbar.tools.note_editing.drag");
+    EXPECT_EQ(dragFormants->getHelpKey(), "graphical.toolbar.tools.formant_editing.drag");
+    // The places of the tools the later work brings hold none yet.
+    for (std::size_t place = 1; place <= 4; ++place)
+        EXPECT_EQ(tools[place].noteTool, nullptr) << place;
+    auto* split = tools[5].noteTool.get();
+    auto* glue = tools[6].noteTool.get();
+    EXPECT_NE(dynamic_cast<SplitTool*>(split), nullptr);
+    EXPECT_NE(dynamic_cast<GlueTool*>(glue), nullptr);
+    EXPECT_EQ(tools[5].formantTool, nullptr);
+    EXPECT_EQ(tools[6].formantTool, nullptr);
+    EXPECT_EQ(split->getHelpKey(), "graphical.toolbar.tools.common.split");
+    EXPECT_EQ(glue->getHelpKey(), "graphical.toolbar.tools.common.glue");
+
+    EXPECT_EQ(tab->getActiveTool(), dragNotes);
+    EXPECT_EQ(tab->getToolsForMode(false), (std::vector<Tool*>{dragNotes, split, glue}));
+    EXPECT_EQ(tab->getToolsForMode(true), (std::vector<Tool*>{dragFormants, split, glue}));
+    EXPECT_EQ(tab->getToolPlaces(), (std::vector<std::size_t>{0, 5, 6}));
+
+    // A tool without a formant variant is the same in both modes.
+    models.guiState->getValue(GraphicalTab::toolIndexKey) = 6;
+    EXPECT_EQ(tab->getActiveTool(), glue);
+    models.guiState->getValue(GraphicalTab::formantEditingKey) = true;
+    EXPECT_EQ(tab->getActiveTool(), glue);
+    models.guiState->getValue(GraphicalTab::toolIndexKey) = 0;
+    EXPECT_EQ(tab->getActiveTool(), dragFormants);
 }
 
 struct SavedIndex
@@ -65,27 +112,25 @@ class SavedToolIndex : public TabTest, public ::testing::WithParamInterface<Save
 };
 
 // A restored state may hold any value under the key; the page must not index its table with it.
-TEST_P(SavedToolIndex, ThatNamesNoToolGivesTheSelectionTool)
+TEST_P(SavedToolIndex, ThatNamesNoToolGivesTheToolOfTheFirstPlace)
 {
-    auto* selection = tab->getTools().front().noteTool.get();
+    const auto& first = tab->getTools().front();
     models.guiState->getValue(GraphicalTab::toolIndexKey) = GetParam().value;
-    EXPECT_EQ(tab->getActiveTool(), selection);
+    EXPECT_EQ(tab->getActiveTool(), first.noteTool.get());
     models.guiState->getValue(GraphicalTab::formantEditingKey) = true;
-    EXPECT_EQ(tab->getActiveTool(), selection);
+    EXPECT_EQ(tab->getActiveTool(), first.formantTool.get());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SavedToolIndex,
-                         ::testing::Values(SavedIndex{"PlaceWithoutItsToolYet", 3}, SavedIndex{"LastPlace", 6},
-                                           SavedIndex{"PastTheTable", 7}, SavedIndex{"Negative", -1},
-                                           SavedIndex{"Huge", std::numeric_limits<int>::max()},
-                                           SavedIndex{"HugeInt64", juce::var(std::numeric_limits<juce::int64>::min())},
-                                           SavedIndex{"Fraction", 0.75}, SavedIndex{"NotANumber", std::nan("")},
-                                           SavedIndex{"Infinite", std::numeric_limits<double>::infinity()},
-                                           SavedIndex{"Text", juce::var("drag")},
-                                           SavedIndex{"NumberAsText", juce::var("4")},
-                                           SavedIndex{"Missing", juce::var()}),
-                         [](const ::testing::TestParamInfo<SavedIndex>& param)
-                         { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SavedToolIndex,
+    ::testing::Values(SavedIndex{"PlaceWithoutItsToolYet", 3}, SavedIndex{"PastTheTable", 7},
+                      SavedIndex{"Negative", -1}, SavedIndex{"Huge", std::numeric_limits<int>::max()},
+                      SavedIndex{"HugeInt64", juce::var(std::numeric_limits<juce::int64>::min())},
+                      SavedIndex{"Fraction", 0.75}, SavedIndex{"NotANumber", std::nan("")},
+                      SavedIndex{"Infinite", std::numeric_limits<double>::infinity()},
+                      SavedIndex{"Text", juce::var("drag")}, SavedIndex{"NumberAsText", juce::var("4")},
+                      SavedIndex{"Missing", juce::var()}),
+    [](const ::testing::TestParamInfo<SavedIndex>& param) { return std::string(param.param.name); });
 
 TEST_F(GraphicalTabTest, FormantEditingIsTheGuiStatesValue)
 {
@@ -154,6 +199,131 @@ TEST_F(GraphicalTabTest, ShowsTheNotesAndTheirSelection)
         },
         3000));
     testkit::saveScreenshot(captureTab());
+}
+
+juce::KeyPress typed(juce::juce_wchar character, bool shift = false)
+{
+    return juce::KeyPress(static_cast<int>(character), shift ? juce::ModifierKeys::shiftModifier : juce::ModifierKeys(),
+                          character);
+}
+
+TEST_F(GraphicalTabTest, DigitKeysChooseOnlyThePlacesThatHoldATool)
+{
+    auto toolIndex = models.guiState->getValue(GraphicalTab::toolIndexKey);
+    const struct
+    {
+        juce::juce_wchar digit;
+        bool used;
+        int index;
+    } cases[] = {{'7', true, 6},  {'6', true, 5},  {'2', false, 5}, {'8', false, 5},
+                 {'9', false, 5}, {'0', false, 5}, {'1', true, 0}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(tab->keyPressed(typed(c.digit)), c.used) << static_cast<char>(c.digit);
+        EXPECT_EQ(static_cast<int>(toolIndex.getValue()), c.index) << static_cast<char>(c.digit);
+    }
+}
+
+TEST_F(GraphicalTabTest, FSwitchesTheModeAndZUndoesOrWithShiftRedoes)
+{
+    EXPECT_TRUE(tab->keyPressed(typed('f')));
+    EXPECT_TRUE(tab->isFormantEditing());
+    EXPECT_TRUE(tab->keyPressed(typed('F', true)));
+    EXPECT_FALSE(tab->isFormantEditing());
+
+    // A selects everything: one step to undo and redo.
+    EXPECT_TRUE(tab->keyPressed(typed('a')));
+    EXPECT_EQ(selectedObjects().size(), 3u);
+    EXPECT_TRUE(tab->keyPressed(typed('z')));
+    EXPECT_TRUE(selectedObjects().empty());
+    EXPECT_TRUE(tab->keyPressed(typed('Z', true)));
+    EXPECT_EQ(selectedObjects().size(), 3u);
+    // With nothing left to redo the key is still taken.
+    EXPECT_TRUE(tab->keyPressed(typed('Z', true)));
+    EXPECT_FALSE(tab->keyPressed(typed('q')));
+}
+
+TEST_F(GraphicalTabTest, KeysThatEditAreDroppedWhileAGestureIsOpen)
+{
+    select({noteB});
+    EXPECT_TRUE(tab->keyPressed(typed('a')));
+    ASSERT_EQ(undoSteps(), 1u);
+
+    auto& interaction = workspace().interaction;
+    interaction.handleMouseDown({}, 3.0f, 64.0f);
+    interaction.getPressedTool()->mouseDrag({}, 3.0f, 64.0f, 3.0f, 66.0f);
+    ASSERT_TRUE(models.graphData->hasOpenTransaction());
+    // Taken, and without effect: no deletion, no undo under the drag, no redo.
+    for (const auto& key : {typed('d'), typed('z'), typed('Z', true), typed('a', true),
+                            juce::KeyPress(juce::KeyPress::upKey, juce::ModifierKeys(), 0)})
+        EXPECT_TRUE(tab->keyPressed(key)) << key.getTextDescription();
+    EXPECT_EQ(models.graphData->objects.size(), 3u);
+    EXPECT_EQ(selectedObjects().size(), 3u);
+    EXPECT_FLOAT_EQ(noteB->tuning.targetNote.start.getValue(), 66.0f);
+
+    interaction.handleMouseUp(true, 3.0f, 66.0f);
+    EXPECT_EQ(undoSteps(), 2u);
+    EXPECT_TRUE(tab->keyPressed(typed('z')));
+    EXPECT_FLOAT_EQ(noteB->tuning.targetNote.start.getValue(), 64.0f);
+    EXPECT_FLOAT_EQ(noteA->tuning.targetNote.start.getValue(), 60.0f);
+}
+
+TEST_F(GraphicalTabTest, PlusZoomsBothAxesAboutTheirMiddleWhenThePointerIsElsewhere)
+{
+    ASSERT_TRUE(testkit::moveMouseTo(tab->getSidebar(), {100, 300}));
+    testkit::runMessageLoopFor(30);
+    auto& view = tab->getGraphView();
+    const float timeZoomBefore = view.timeRange->getZoom();
+    const float noteZoomBefore = view.noteRange->getZoom();
+    const auto notes = view.noteRange->getVisibleRange();
+    EXPECT_TRUE(tab->keyPressed(typed('+')));
+    ASSERT_TRUE(view.noteRange->transition.has_value());
+    EXPECT_FLOAT_EQ(view.noteRange->transition->anchor, 0.5f);
+    EXPECT_FLOAT_EQ(view.timeRange->transition->anchor, 0.5f);
+    // Pressed again while the axes still move, it starts nothing new.
+    EXPECT_TRUE(tab->keyPressed(typed('+')));
+    ASSERT_TRUE(testkit::runMessageLoopUntil(
+        [&] { return ! view.noteRange->transition.has_value() && ! view.timeRange->transition.has_value(); }, 3000))
+        << "the zoom transitions to end";
+    EXPECT_NEAR(view.timeRange->getZoom(), timeZoomBefore * 1.5f, 1e-2f);
+    EXPECT_NEAR(view.noteRange->getZoom(), noteZoomBefore * 1.5f, 1e-3f);
+    EXPECT_NEAR(view.noteRange->getVisibleRange().getStart() + view.noteRange->getVisibleRange().getEnd(),
+                notes.getStart() + notes.getEnd(), 1e-3f);
+
+    EXPECT_TRUE(tab->keyPressed(typed('-')));
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return ! view.noteRange->transition.has_value(); }, 3000))
+        << "the zoom-out transition to end";
+    EXPECT_NEAR(view.noteRange->getZoom(), noteZoomBefore, 1e-3f);
+}
+
+TEST_F(GraphicalTabTest, SpaceIsLeftToOthersWhenThePlayheadRefusesToPlay)
+{
+    EXPECT_FALSE(tab->keyPressed(typed(' ')));
+    EXPECT_FALSE(models.playhead->playing.getValue());
+}
+
+TEST_F(GraphicalTabTest, ThePointerEnteringThePageGivesItTheKeys)
+{
+    ASSERT_TRUE(testkit::moveMouseTo(*tab, {-20, -20}));
+    testkit::runMessageLoopFor(30);
+    tab->giveAwayKeyboardFocus();
+    ASSERT_FALSE(tab->hasKeyboardFocus(true));
+    ASSERT_TRUE(testkit::moveMouseTo(workspace(), pixelOf(3.0f, 58.0f)));
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return tab->hasKeyboardFocus(true); }, 3000))
+        << "the page to take the keyboard focus";
+}
+
+TEST_F(GraphicalTabTest, ANewNoteAxisOpensOnTheMiddleOfItsBounds)
+{
+    // Nothing saved under "noteRange": a fresh store.
+    auto freshState = std::make_shared<varnok_audio::GuiState>(0);
+    GraphicalTab fresh(freshState, models.options, models.graphData, models.waveformData, models.messageServer,
+                       models.timing, *models.playhead);
+    fresh.setSize(tabWidth, tabHeight);
+    const auto notes = fresh.getGraphView().noteRange->getVisibleRange();
+    EXPECT_NEAR((notes.getStart() + notes.getEnd()) * 0.5f, (NoteRange::lowestNote + NoteRange::highestNote) * 0.5f,
+                0.01f);
+    EXPECT_GT(notes.getLength(), 10.0f);
 }
 
 // The editor draws everything at 0.85 of its size; the tools work in the page's own units, so a

@@ -1,0 +1,24 @@
+#pragma once
+// The toolbar's and the tools' icons: our own SVG drawings in pure white, which the icon buttons
+// recolour. Each call parses a fresh drawable.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace tool_icons
+{
+// The drag tool's arrow pointer, drawn at 80 % of its size about its centre.
+std::unique_ptr<juce::Drawable> dragPointer();
+// The glue tool's tube with a drop below its nozzle, 18 x 20.
+std::unique_ptr<juce::Drawable> glueTube();
+// The split tool's open scissors, 16 x 17.
+std::unique_ptr<juce::Drawable> scissors();
+// The formant-editing toggle's capital F, 12.4 x 17.5.
+std::unique_ptr<juce::Drawable> formantLetter();
+// The undo arrow, 21 x 10: an arc from the lower right over the top to an arrowhead at the lower
+// left. Redo is its mirror image.
+std::unique_ptr<juce::Drawable> undoArrow();
+// The clear button's waste bin, 20 x 22.
+std::unique_ptr<juce::Drawable> wasteBin();
+} // namespace tool_icons
