@@ -35,11 +35,6 @@ juce::Rectangle<int> physicalBounds(const juce::Component& component)
     return testkit::screenPixelBounds(component);
 }
 
-juce::Image captureEditor(const juce::Component& editorShown)
-{
-    return testkit::captureScreen(physicalBounds(editorShown));
-}
-
 // Where a point of a component lands in a capture of the whole editor.
 juce::Point<int> inCapture(const juce::Component& editorShown, const juce::Component& component, juce::Point<int> local)
 {
@@ -89,55 +84,73 @@ TEST_F(EditorShellTest, OpensOnScreenAtItsSavedSizeWithTheParkedLoadErrorOnTop)
     loadState(stateWithGuiStateVersion(1));
     auto& shown = open();
     ASSERT_TRUE(testkit::showOnDesktop(shown, {0, 0}));
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return alertFadedIn(shown); }));
-    testkit::runMessageLoopFor(100);
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return alertFadedIn(shown); }, "the alert's fade-in"));
 
     EXPECT_EQ(shown.getWidth(), 1200);
     EXPECT_EQ(shown.getHeight(), 900);
-    const auto screen = captureEditor(shown);
+    auto* alert = shown.getAlertModalHost().getContent().get();
+    ASSERT_NE(alert, nullptr);
+    const auto onAlert = inCapture(shown, *alert, {10, 10});
+    // Everything else lies under the layer's 80 % black (here the Simple page's empty top corner).
+    const auto dimmed = inCapture(shown, shown, {20, 90});
+    const auto dimmedPage = page.interpolatedWith(juce::Colours::black, 0.8f);
+    juce::Image screen;
+    EXPECT_TRUE(testkit::waitForScreen(
+        shown,
+        [&](const juce::Image& picture)
+        {
+            return testkit::pixelNear(picture, onAlert.x, onAlert.y, panel, 3) &&
+                   testkit::pixelNear(picture, dimmed.x, dimmed.y, dimmedPage, 5);
+        },
+        "the alert over the dimmed editor", screen));
     testkit::saveScreenshot(screen);
     // Drawn at 0.85 of its logical size.
     EXPECT_NEAR(screen.getWidth(), 1020, 1);
     EXPECT_NEAR(screen.getHeight(), 765, 1);
-
-    auto* alert = shown.getAlertModalHost().getContent().get();
-    ASSERT_NE(alert, nullptr);
-    EXPECT_TRUE(testkit::pixelNear(screen, inCapture(shown, *alert, {10, 10}).x, inCapture(shown, *alert, {10, 10}).y,
-                                   panel, 3));
-    // Everything else lies under the layer's 80 % black (here the Simple page's empty top corner).
-    const auto dimmed = inCapture(shown, shown, {20, 90});
-    EXPECT_TRUE(testkit::pixelNear(screen, dimmed.x, dimmed.y, page.interpolatedWith(juce::Colours::black, 0.8f), 5));
+    EXPECT_TRUE(testkit::pixelNear(screen, onAlert.x, onAlert.y, panel, 3));
+    EXPECT_TRUE(testkit::pixelNear(screen, dimmed.x, dimmed.y, dimmedPage, 5));
 
     // A real click on Close fades the layer out and uncovers the page.
     auto* close = alert->getChildComponent(alert->getNumChildComponents() - 1);
     ASSERT_NE(dynamic_cast<varnok_audio::SurfaceTextButton*>(close), nullptr);
     ASSERT_TRUE(testkit::moveMouseTo(physicalPoint(*close, close->getLocalBounds().getCentre())));
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return close->isMouseOver(); }, "the pointer over Close"));
     ASSERT_TRUE(testkit::pressMouseButton());
     ASSERT_TRUE(testkit::releaseMouseButton());
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return ! shown.getAlertModalHost().isVisible(); }));
-    testkit::runMessageLoopFor(100);
-    const auto uncovered = captureEditor(shown);
-    EXPECT_TRUE(testkit::pixelNear(uncovered, dimmed.x, dimmed.y, page, 3));
+    ASSERT_TRUE(
+        testkit::runMessageLoopUntil([&] { return ! shown.getAlertModalHost().isVisible(); }, "the alert's hiding"));
+    juce::Image uncovered;
+    EXPECT_TRUE(testkit::waitForScreen(
+        shown, [&](const juce::Image& picture) { return testkit::pixelNear(picture, dimmed.x, dimmed.y, page, 3); },
+        "the page uncovered", uncovered));
 }
 
 TEST_F(EditorShellTest, FreshEditorOnScreenShowsBarPageAndSettingsStrip)
 {
     auto& shown = open();
     ASSERT_TRUE(testkit::showOnDesktop(shown, {0, 0}));
-    testkit::runMessageLoopFor(200);
-    const auto screen = captureEditor(shown);
-    testkit::saveScreenshot(screen);
 
     auto& content = contentOf(shown);
     // The Simple page's two halves at their empty top corners, and the strip's sliders below them.
     const auto left = inCapture(shown, *content.tabs, {20, 20});
     const auto right = inCapture(shown, *content.tabs, {content.tabs->getWidth() - 20, 20});
+    const auto strip = areaInCapture(shown, content.globalSettings);
+    const auto bar = areaInCapture(shown, *shown.getNavbar());
+    juce::Image screen;
+    EXPECT_TRUE(testkit::waitForScreen(
+        shown,
+        [&](const juce::Image& picture)
+        {
+            return testkit::pixelNear(picture, left.x, left.y, page, 3) &&
+                   testkit::pixelNear(picture, right.x, right.y, panel, 3) &&
+                   contentPixels(picture.getClippedImage(strip)) > 500 &&
+                   contentPixels(picture.getClippedImage(bar)) > 200;
+        },
+        "the page, the settings strip and the bar drawn", screen));
+    testkit::saveScreenshot(screen);
     EXPECT_TRUE(testkit::pixelNear(screen, left.x, left.y, page, 3));
     EXPECT_TRUE(testkit::pixelNear(screen, right.x, right.y, panel, 3));
-    const auto strip = areaInCapture(shown, content.globalSettings);
     EXPECT_GT(contentPixels(screen.getClippedImage(strip)), 500);
-    const auto bar = areaInCapture(shown, *shown.getNavbar());
     EXPECT_GT(contentPixels(screen.getClippedImage(bar)), 200);
 }
 
@@ -250,18 +263,27 @@ TEST_F(EditorShellTest, LogoClickOpensTheAboutPageOverTheEditor)
     ASSERT_NE(dynamic_cast<varnok_audio::Navbar::ClickableSoftwareLogo*>(logo), nullptr);
 
     ASSERT_TRUE(testkit::moveMouseTo(physicalPoint(*logo, logo->getLocalBounds().getCentre())));
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return logo->isMouseOver(); }, "the pointer over the logo"));
     ASSERT_TRUE(testkit::pressMouseButton());
     ASSERT_TRUE(testkit::releaseMouseButton());
     ASSERT_TRUE(testkit::runMessageLoopUntil(
-        [&] { return shown.getModalHost().getAnimationStep() == varnok_audio::ModalHost::fadeSteps; }));
-    testkit::runMessageLoopFor(100);
+        [&] { return shown.getModalHost().getAnimationStep() == varnok_audio::ModalHost::fadeSteps; },
+        "the About page's fade-in"));
 
-    const auto screen = captureEditor(shown);
-    testkit::saveScreenshot(screen);
     auto& about = *shown.getAboutScreen();
     EXPECT_EQ(shown.getModalHost().getContent().get(), &about);
     const auto corner = inCapture(shown, about, {5, 5});
+    const auto aboutArea = areaInCapture(shown, about);
+    juce::Image screen;
+    EXPECT_TRUE(testkit::waitForScreen(
+        shown,
+        [&](const juce::Image& picture)
+        {
+            return testkit::pixelNear(picture, corner.x, corner.y, panel, 3) &&
+                   contentPixels(picture.getClippedImage(aboutArea)) > 1000;
+        },
+        "the About page drawn", screen));
+    testkit::saveScreenshot(screen);
     EXPECT_TRUE(testkit::pixelNear(screen, corner.x, corner.y, panel, 3));
-    EXPECT_GT(contentPixels(screen.getClippedImage(areaInCapture(shown, about))), 1000);
+    EXPECT_GT(contentPixels(screen.getClippedImage(aboutArea)), 1000);
 }

@@ -168,9 +168,16 @@ TEST(ModalHost, ShownOverTheEditorDarkensItAndCentresContentUnderItsTitleBar)
     ASSERT_TRUE(testkit::showOnDesktop(stage, {100, 100}));
     stage.lower.show(page, page, true);
     ASSERT_TRUE(fadedTo(stage.lower, 10));
-    testkit::runMessageLoopFor(100);
 
-    const auto picture = testkit::captureOnScreen(stage);
+    juce::Image picture;
+    EXPECT_TRUE(testkit::waitForScreen(
+        stage,
+        [](const juce::Image& shown)
+        {
+            return testkit::pixelNear(shown, 10, 10, darkened(stageColour)) &&
+                   testkit::pixelNear(shown, 320, 275, pageColour) && isTintedMesh(shown.getPixelAt(172, 132));
+        },
+        "the page over the darkened stage", picture));
     ASSERT_TRUE(picture.isValid());
     testkit::saveScreenshot(picture);
     // 640 x 480 around 300 x (150 + 70): the title bar from (170, 130), the page from (170, 200).
@@ -470,15 +477,22 @@ TEST(ModalHost, FrozenViewShowsDarkenedUnderTheModalPage)
     ASSERT_TRUE(testkit::showOnDesktop(stage, {100, 100}));
     ASSERT_TRUE(graphview_test::drawFrames(view, 3));
     ASSERT_TRUE(testkit::runMessageLoopUntil(
-        [&] { return testkit::pixelNear(testkit::captureOnScreen(stage), 70, 70, layerColour); }, 5000));
+        [&] { return testkit::pixelNear(testkit::captureOnScreen(stage), 70, 70, layerColour); }, "the live view"));
 
     auto page = std::make_shared<Page>(300, 150, "Frozen view");
     stage.lower.show(page, page, true);
     ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return view.isOpenGLSuspended(); }));
     ASSERT_TRUE(fadedTo(stage.lower, 10));
-    ASSERT_TRUE(testkit::runMessageLoopUntil(
-        [&] { return testkit::pixelNear(testkit::captureOnScreen(stage), 70, 70, darkened(layerColour)); }));
-    const auto picture = testkit::captureOnScreen(stage);
+    juce::Image picture;
+    ASSERT_TRUE(testkit::waitForScreen(
+        stage,
+        [&](const juce::Image& shown)
+        {
+            return testkit::pixelNear(shown, 70, 70, darkened(layerColour)) &&
+                   testkit::pixelNear(shown, 600, 40, darkened(viewColour)) &&
+                   testkit::pixelNear(shown, 320, 275, pageColour) && isTintedMesh(shown.getPixelAt(172, 132));
+        },
+        "the frozen view darkened under the page", picture));
     testkit::saveScreenshot(picture);
     EXPECT_TRUE(testkit::pixelNear(picture, 600, 40, darkened(viewColour)));
     EXPECT_TRUE(testkit::pixelNear(picture, 320, 275, pageColour));

@@ -2,6 +2,7 @@
 #include "LoopbackHttpServer.h"
 #include "MessageLoop.h"
 #include "Navbar.h"
+#include "RealtimeSafeChangeBroadcaster.h"
 #include "TunerOptions.h"
 #include "UpdateChecker.h"
 #include "UrlLauncher.h"
@@ -78,8 +79,11 @@ struct NavbarFixture
         settle();
     }
 
-    // Value notifications are asynchronous and the live property broadcasts every 16 ms.
-    static void settle() { testkit::runMessageLoopFor(60); }
+    // Value notifications are asynchronous and the live property broadcasts at its timer's ticks.
+    static void settle()
+    {
+        EXPECT_TRUE(testkit::runMessageLoopForTicks(4, varnok_audio::RealtimeSafeChangeBroadcaster::tickMilliseconds));
+    }
 
     bool live() const { return options->live.property.getValue(); }
     int switchIndex() const { return indexFromVar(bar->liveSwitch.selectedIndex.getValue()); }

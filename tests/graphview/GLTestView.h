@@ -2,6 +2,7 @@
 // Fixtures for OpenGL views in real windows: a view that clears itself, layers that clear their
 // box, and ways to run GL code inside a frame and to read back what a frame drew.
 
+#include "MessageLoop.h"
 #include "OpenGLChildComponent.h"
 #include "OpenGLComponent.h"
 
@@ -42,11 +43,12 @@ struct TestView : varnok_audio::OpenGLComponent
 testing::AssertionResult showView(TestView& view, juce::Point<int> topLeft = {100, 100});
 
 // Waits until the view has drawn this many more frames (asking for them).
-testing::AssertionResult drawFrames(TestView& view, int count = 1, int timeoutMilliseconds = 5000);
+testing::AssertionResult drawFrames(TestView& view, int count = 1,
+                                    int timeoutMilliseconds = testkit::patientWaitMilliseconds);
 
 // Runs the job inside the view's next frame (render thread, context current) and waits for it.
 testing::AssertionResult runInFrame(varnok_audio::OpenGLComponent& view, std::function<void()> job,
-                                    int timeoutMilliseconds = 5000);
+                                    int timeoutMilliseconds = testkit::patientWaitMilliseconds);
 
 // Inside a frame: the window's pixels as the frame left them so far, top row first, as opaque as
 // the window shows them.

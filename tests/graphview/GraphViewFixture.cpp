@@ -118,17 +118,17 @@ juce::Image GraphViewFixture::capture(juce::Rectangle<int> areaInView) const
 testing::AssertionResult GraphViewFixture::waitForScreen(const std::function<bool(const juce::Image&)>& condition,
                                                          int timeoutMilliseconds)
 {
-    // Reading the screen takes a while: the loop runs between reads, so timers and input keep up.
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMilliseconds);
-    do
-    {
-        view->repaintOpenGL();
-        testkit::runMessageLoopFor(20);
-        const auto picture = capture();
-        if (picture.isValid() && condition(picture))
-            return testing::AssertionSuccess();
-    } while (juce::Time::getMillisecondCounter() < deadline);
-    return testing::AssertionFailure() << "the screen did not show it within " << timeoutMilliseconds << " ms";
+    juce::Image picture;
+    return testkit::waitForScreen(
+        *view,
+        [&](const juce::Image& shown)
+        {
+            if (condition(shown))
+                return true;
+            view->repaintOpenGL();
+            return false;
+        },
+        "the picture the test awaits", picture, timeoutMilliseconds);
 }
 
 juce::File GraphViewFixture::saveScreenshot() const

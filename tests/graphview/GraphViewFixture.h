@@ -8,6 +8,7 @@
 #include "GraphViewTab.h"
 #include "GuiMessageServer.h"
 #include "GuiState.h"
+#include "MessageLoop.h"
 #include "NoteRange.h"
 #include "ReWirePlayhead.h"
 #include "TimeRange.h"
@@ -120,7 +121,7 @@ public:
     testing::AssertionResult show(juce::Point<int> topLeft = {60, 60});
 
     // Waits until the view has drawn this many more frames, asking for each.
-    testing::AssertionResult drawFrames(int count = 2, int timeoutMilliseconds = 5000);
+    testing::AssertionResult drawFrames(int count = 2, int timeoutMilliseconds = testkit::patientWaitMilliseconds);
 
     // What the X server shows of the view (the window's own pixels, view coordinates), or of an
     // area of it.
@@ -129,7 +130,7 @@ public:
 
     // Asks for frames until the screen shows what the condition wants, or the time is up.
     testing::AssertionResult waitForScreen(const std::function<bool(const juce::Image&)>& condition,
-                                           int timeoutMilliseconds = 5000);
+                                           int timeoutMilliseconds = testkit::patientWaitMilliseconds);
 
     // The view as on screen, kept as <Suite.Test>.png among the test artefacts.
     juce::File saveScreenshot() const;

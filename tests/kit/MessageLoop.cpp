@@ -2,6 +2,10 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
+#include <memory>
+#include <string>
+
 namespace testkit
 {
 
@@ -10,16 +14,46 @@ void runMessageLoopFor(int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
 }
 
-bool runMessageLoopUntil(const std::function<bool()>& condition, int timeoutMilliseconds)
+testing::AssertionResult runMessageLoopUntil(const std::function<bool()>& condition, int timeoutMilliseconds)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMilliseconds);
+    return runMessageLoopUntil(condition, "the condition", timeoutMilliseconds);
+}
+
+testing::AssertionResult runMessageLoopUntil(const std::function<bool()>& condition, const std::string& awaited,
+                                             int timeoutMilliseconds)
+{
+    const auto start = juce::Time::getMillisecondCounter();
+    const auto deadline = start + static_cast<juce::uint32>(timeoutMilliseconds);
     while (! condition())
     {
         if (juce::Time::getMillisecondCounter() >= deadline)
-            return false;
+            return testing::AssertionFailure() << "waited " << (juce::Time::getMillisecondCounter() - start)
+                                               << " ms for " << awaited << ", in vain";
         juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
     }
-    return true;
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult runMessageLoopForTicks(int ticks, int periodMilliseconds)
+{
+    struct TickCounter : juce::Timer
+    {
+        void timerCallback() override { ++fired; }
+        int fired = 0;
+    } counter;
+    counter.startTimer(periodMilliseconds);
+    return runMessageLoopUntil([&] { return counter.fired >= ticks; },
+                               std::to_string(ticks) + " ticks of a " + std::to_string(periodMilliseconds) +
+                                   " ms timer",
+                               std::max(patientWaitMilliseconds, 2 * ticks * periodMilliseconds));
+}
+
+testing::AssertionResult deliverPostedMessages()
+{
+    // The queue delivers in order, so a marker posted now arrives after everything posted before.
+    auto arrived = std::make_shared<bool>(false);
+    juce::MessageManager::callAsync([arrived] { *arrived = true; });
+    return runMessageLoopUntil([&] { return *arrived; }, "the messages posted before the wait");
 }
 
 } // namespace testkit

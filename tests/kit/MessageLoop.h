@@ -2,15 +2,41 @@
 // Runs the message loop from a test (on the message thread, where tests run), so timers fire and
 // asynchronous messages are delivered.
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <string>
 
 namespace testkit
 {
 
-// Delivers messages for the given time.
+// How long a test waits for what it needs before it gives up. A wait that is met returns as soon as
+// its condition holds, so the budget costs time only when something is wrong; it is sized for a
+// sanitised build on a machine kept busy by parallel builds, where a fade of a few hundred
+// milliseconds has been seen to take seconds.
+constexpr int patientWaitMilliseconds = 30000;
+
+// Delivers messages for the given time. For a test that must let time pass (a hold, or a check
+// that something does not happen); to wait for something, wait for it with runMessageLoopUntil.
 void runMessageLoopFor(int milliseconds);
 
-// Delivers messages until the condition holds or the time is up; returns whether it held.
-bool runMessageLoopUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 2000);
+// Delivers messages until the condition holds or the time is up. The result converts to bool; in a
+// failed assertion it says what was awaited (the description, else the condition's source text
+// that the assertion prints) and for how long.
+testing::AssertionResult runMessageLoopUntil(const std::function<bool()>& condition,
+                                             int timeoutMilliseconds = patientWaitMilliseconds);
+testing::AssertionResult runMessageLoopUntil(const std::function<bool()>& condition, const std::string& awaited,
+                                             int timeoutMilliseconds = patientWaitMilliseconds);
+
+// Delivers messages until a timer of the given period has fired the given number of times. Counts
+// ticks, not milliseconds: a timer of that period started before the call has then fired at least
+// as often, however late a loaded machine runs them (the framework fires due timers in the order
+// they fall due), and a message chain of as many links has been delivered (each tick is a message
+// posted behind the ones before it).
+testing::AssertionResult runMessageLoopForTicks(int ticks, int periodMilliseconds);
+
+// Delivers every message posted before the call (and the asynchronous updates they trigger in
+// turn are posted after it, so are not waited for). Timers are not messages until they fire.
+testing::AssertionResult deliverPostedMessages();
 
 } // namespace testkit

@@ -1,6 +1,7 @@
 #include "ScreenCapture.h"
 
 #include "HarnessDisplay.h"
+#include "MessageLoop.h"
 #include "ScreenPixels.h"
 
 #include <X11/Xlib.h>
@@ -64,6 +65,34 @@ juce::Image captureOnScreen(const juce::Component& component)
     if (! component.isShowing())
         return {};
     return captureScreen(screenPixelBounds(component));
+}
+
+testing::AssertionResult waitForScreen(juce::Rectangle<int> screenArea,
+                                       const std::function<bool(const juce::Image&)>& condition,
+                                       const std::string& awaited, juce::Image& picture, int timeoutMilliseconds)
+{
+    const auto start = juce::Time::getMillisecondCounter();
+    for (;;)
+    {
+        picture = captureScreen(screenArea);
+        if (picture.isValid() && condition(picture))
+            return testing::AssertionSuccess();
+        const auto waited = juce::Time::getMillisecondCounter() - start;
+        if (waited >= static_cast<juce::uint32>(timeoutMilliseconds))
+            return testing::AssertionFailure()
+                   << "waited " << waited << " ms for the screen to show " << awaited << ", in vain";
+        // Reading the screen takes a while: the loop runs between reads, so timers and input keep up.
+        runMessageLoopFor(20);
+    }
+}
+
+testing::AssertionResult waitForScreen(const juce::Component& component,
+                                       const std::function<bool(const juce::Image&)>& condition,
+                                       const std::string& awaited, juce::Image& picture, int timeoutMilliseconds)
+{
+    if (! component.isShowing())
+        return testing::AssertionFailure() << "the component is not on screen, so the screen cannot show " << awaited;
+    return waitForScreen(screenPixelBounds(component), condition, awaited, picture, timeoutMilliseconds);
 }
 
 } // namespace testkit
