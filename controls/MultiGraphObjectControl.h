@@ -92,6 +92,10 @@ public:
     }
 
 protected:
+    // Notes have left the graph; called after they stopped being watched. A control that holds
+    // values of its own for an edit under way drops theirs here.
+    virtual void notesLeftGraph() {}
+
     // Opens a transaction for actions of type A. While another edit is open (a tool's drag, say)
     // nothing is opened, and the empty handle makes every later step do nothing.
     template <typename A> TransactionHandle<GraphData, A> beginEdit()
@@ -153,6 +157,7 @@ private:
                 ++it;
             }
         }
+        notesLeftGraph();
         GraphData::SelectionListener::triggerAsyncUpdate();
     }
 
@@ -160,6 +165,7 @@ private:
     {
         stopWatching();
         watchedObjects.clear();
+        notesLeftGraph();
         GraphData::SelectionListener::triggerAsyncUpdate();
     }
 

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <set>
 
 template <typename T, typename Property, Extractor<Property> extractor>
 class MultiSlider : public MultiGraphObjectControl<T, Property, extractor, varnok_audio::Slider>,
@@ -74,8 +75,7 @@ public:
         {
             valueBoxText = noValueText;
             typedValueGrid.reset();
-            this->setNormalisableRange(juce::NormalisableRange<double>(0.0, 1.0));
-            this->setValue(0.0, juce::dontSendNotification);
+            showBar({0.0, 1.0, 0.0, 1.0}, 0.0);
         }
         else
         {
@@ -145,6 +145,38 @@ protected:
 
     virtual T getDragDelta() { return static_cast<T>(this->getValue() - dragBase); }
 
+    // A note deleted or replaced during a drag goes back to its value from the press and takes no
+    // further steps; the others keep the drag's amount.
+    void notesLeftGraph() override
+    {
+        if (! dragging || ! dropNotesOutsideGraph(originals))
+            return;
+        applyDragDelta(getDragDelta());
+    }
+
+    // Whether any entry was dropped.
+    bool dropNotesOutsideGraph(OriginalValueMap<T>& values) const
+    {
+        std::set<const GraphObject*> inGraph;
+        for (const auto& object : this->graphData->objects)
+            inGraph.insert(object.get());
+        bool dropped = false;
+        for (auto it = values.begin(); it != values.end();)
+        {
+            const auto object = it->first.lock();
+            if (object != nullptr && inGraph.count(object.get()) == 0)
+            {
+                it = values.erase(it);
+                dropped = true;
+            }
+            else
+            {
+                ++it;
+            }
+        }
+        return dropped;
+    }
+
     // A typed value on the bar's step counted from the property's start: the grid the bar has
     // with one note selected. The bar's own grid starts below that by the spread, which would
     // turn a typed 20 into 20.5 for notes at 10.5 and 20. Out-of-range values reach the bounds.
@@ -178,54 +210,78 @@ protected:
     TransactionHandle<GraphData, IncrementAction> dragTransaction;
 
 private:
+    struct BarRange
+    {
+        double lower, upper, step, skew;
+        bool operator==(const BarRange& other) const
+        {
+            return lower == other.lower && upper == other.upper && step == other.step && skew == other.skew;
+        }
+    };
+
     void showRange(const Property& first, T smallest, T spread)
     {
         const auto& propertyRange = first.getRange();
         const double start = static_cast<double>(propertyRange.start);
         const double upper = juce::jmax(static_cast<double>(propertyRange.end), start);
-        const double skew = static_cast<double>(propertyRange.skew);
         double step = 1.0;
         for (int i = 0; i < decimals; ++i)
             step /= 10.0;
         const double lower = static_cast<double>(static_cast<T>(start) - spread);
-
-        if (! inverted)
-        {
-            this->setNormalisableRange(juce::NormalisableRange<double>(lower, upper, step, skew));
-        }
-        else
-        {
-            // The skew and the step work inside the mapping, on a range whose bounds the
-            // framework hands in.
-            const juce::NormalisableRange<double> forward(lower, upper, step, skew);
-            const auto withBounds = [forward](double rangeStart, double rangeEnd)
-            {
-                auto copy = forward;
-                copy.start = rangeStart;
-                copy.end = rangeEnd;
-                return copy;
-            };
-            juce::NormalisableRange<double> backward(
-                lower, upper,
-                [withBounds](double s, double e, double proportion)
-                { return withBounds(s, e).convertFrom0to1(1.0 - proportion); },
-                [withBounds](double s, double e, double value)
-                { return 1.0 - withBounds(s, e).convertTo0to1(juce::jlimit(s, e, value)); },
-                [withBounds](double s, double e, double value) { return withBounds(s, e).snapToLegalValue(value); });
-            backward.interval = step;
-            this->setNormalisableRange(backward);
-        }
-
         typedValueGrid.emplace(start, upper, step);
-        this->setValue(static_cast<double>(smallest), juce::dontSendNotification);
+        showBar({lower, upper, step, static_cast<double>(propertyRange.skew)}, static_cast<double>(smallest));
+    }
+
+    // Setting a range rewrites the box's text, which would close an editor the click that ended
+    // a gesture has just opened: an unchanged range is left as it is.
+    void showBar(const BarRange& range, double thumb)
+    {
+        if (! (shownBar.has_value() && *shownBar == range))
+        {
+            shownBar = range;
+            this->setNormalisableRange(inverted ? backwardRange(range) : forwardRange(range));
+        }
+        this->setValue(thumb, juce::dontSendNotification);
         dragBase = this->getValue();
     }
 
+    static juce::NormalisableRange<double> forwardRange(const BarRange& range)
+    {
+        if (range.step == 0.0)
+            return {range.lower, range.upper};
+        return {range.lower, range.upper, range.step, range.skew};
+    }
+
+    // The skew and the step work inside the mapping, on a range whose bounds the framework hands
+    // in.
+    static juce::NormalisableRange<double> backwardRange(const BarRange& range)
+    {
+        const auto forward = forwardRange(range);
+        const auto withBounds = [forward](double rangeStart, double rangeEnd)
+        {
+            auto copy = forward;
+            copy.start = rangeStart;
+            copy.end = rangeEnd;
+            return copy;
+        };
+        juce::NormalisableRange<double> backward(
+            range.lower, range.upper,
+            [withBounds](double s, double e, double proportion)
+            { return withBounds(s, e).convertFrom0to1(1.0 - proportion); },
+            [withBounds](double s, double e, double value)
+            { return 1.0 - withBounds(s, e).convertTo0to1(juce::jlimit(s, e, value)); },
+            [withBounds](double s, double e, double value) { return withBounds(s, e).snapToLegalValue(value); });
+        backward.interval = range.step;
+        return backward;
+    }
+
     // The framework writes the thumb's value into the box; an entry must differ from what the
-    // box holds to be reported, so it holds the shown text, "min - max" included.
+    // box holds to be reported, so it holds the shown text, "min - max" included. Setting a
+    // label's text closes its editor: a refresh while the user types leaves the box alone.
     void showValueBoxText()
     {
-        if (auto* box = valueBox())
+        auto* box = valueBox();
+        if (box != nullptr && ! box->isBeingEdited() && box->getText() != valueBoxText)
             box->setText(valueBoxText, juce::dontSendNotification);
     }
 
@@ -245,4 +301,5 @@ private:
 
     // Start and end of the property, the bar's step.
     std::optional<juce::NormalisableRange<double>> typedValueGrid;
+    std::optional<BarRange> shownBar;
 };

@@ -318,20 +318,59 @@ TEST_F(MultiSliderTest, DragWhoseEditWasReplacedStopsEditing)
     EXPECT_EQ(undoSteps(), 0u);
 }
 
-TEST_F(MultiSliderTest, ANoteLeavingDuringADragIsSkipped)
+TEST_F(MultiSliderTest, ANoteLeavingTheGraphDuringADragReturnsToItsValueAndTakesNoFurtherSteps)
 {
     const auto notes = percentNotes({20.0f, 80.0f});
     select(notes);
     auto slider = percentSlider();
     press(*slider, 80);
     dragTo(*slider, 80, 90);
-    auto removed = notes[1];
-    graph->removeObject(removed);
+    ASSERT_EQ(percentages(notes), (std::vector<float>{30.0f, 90.0f}));
+
+    graph->removeObject(notes[1]);
+    EXPECT_EQ(notes[1]->tuning.correctionAmount.getValue(), 80.0f);
     dragTo(*slider, 80, 100);
     release(*slider, 80, 100);
-    EXPECT_EQ(notes[0]->tuning.correctionAmount.getValue(), 40.0f);
+
+    EXPECT_EQ(percentages(notes), (std::vector<float>{40.0f, 80.0f}));
     EXPECT_EQ(undoSteps(), 1u);
     EXPECT_TRUE(showsText(*slider, "40%")) << "the removed note is no longer shown";
+    graph->undo();
+    EXPECT_EQ(percentages(notes), (std::vector<float>{20.0f, 80.0f}));
+}
+
+TEST_F(MultiSliderTest, DestroyedDuringADragKeepsTheGestureAsOneStep)
+{
+    const auto notes = percentNotes({20.0f, 80.0f});
+    select(notes);
+    auto slider = percentSlider();
+    press(*slider, 80);
+    dragTo(*slider, 80, 90);
+    // The value refresh of the step is pending.
+    slider.reset();
+    testkit::runMessageLoopFor(100);
+
+    EXPECT_EQ(percentages(notes), (std::vector<float>{30.0f, 90.0f}));
+    EXPECT_EQ(undoSteps(), 1u);
+    EXPECT_FALSE(graph->hasOpenTransaction());
+}
+
+TEST_F(MultiSliderTest, TypingStillSetsTheNotesAfterTheLookChanges)
+{
+    const auto notes = percentNotes({20.0f, 80.0f});
+    select(notes);
+    juce::Component page;
+    auto slider = percentSlider();
+    page.addAndMakeVisible(*slider);
+    // The framework makes a new value box when a parent's look changes.
+    juce::LookAndFeel_V4 otherLook;
+    page.setLookAndFeel(&otherLook);
+
+    EXPECT_EQ(slider->getValueBoxText(*valueBoxOf(*slider)), juce::String("20% - 80%"));
+    typeInto(*slider, "20");
+    EXPECT_EQ(percentages(notes), (std::vector<float>{20.0f, 20.0f}));
+    EXPECT_EQ(undoSteps(), 1u);
+    page.setLookAndFeel(nullptr);
 }
 
 } // namespace
