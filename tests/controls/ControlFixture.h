@@ -103,7 +103,7 @@ protected:
     // Until the slider's box shows the text; the failure names what it showed instead.
     template <typename S>::testing::AssertionResult showsText(S& slider, const juce::String& expected)
     {
-        if (testkit::runMessageLoopUntil([&] { return slider.getValueBoxText(*valueBoxOf(slider)) == expected; }, 5000))
+        if (testkit::runMessageLoopUntil([&] { return slider.getValueBoxText(*valueBoxOf(slider)) == expected; }))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "awaited the value box to show \"" << expected << "\", it shows \""
                                              << slider.getValueBoxText(*valueBoxOf(slider)) << "\"";

@@ -41,7 +41,7 @@ protected:
     // Until the probe shows the values; the failure lists what it shows.
     ::testing::AssertionResult probeShows(ProbeControl& probe, const std::vector<float>& expected)
     {
-        if (testkit::runMessageLoopUntil([&] { return probe.shown == expected; }, 5000))
+        if (testkit::runMessageLoopUntil([&] { return probe.shown == expected; }))
             return ::testing::AssertionSuccess();
         auto failure = ::testing::AssertionFailure() << "awaited the refresh to show the selected notes' values, shows";
         for (float v : probe.shown)
@@ -182,7 +182,7 @@ TEST_F(MultiGraphObjectControlTest, DestroyedWithRefreshesPendingHearsNothing)
     {
         auto doomed = std::make_unique<ProbeControl>(graph);
         select(notes);
-        ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return ! doomed->shown.empty(); }, 5000))
+        ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return ! doomed->shown.empty(); }))
             << "awaited the first selection";
         notes[0]->tuning.correctionAmount.setValue(15.0f);
         select({notes[1]});
@@ -247,7 +247,7 @@ TEST_F(MultiGraphObjectControlTest, OnlyUnvoicedSelectedEnablesButEditsNothing)
     const auto stretch = addUnvoiced(0);
     ProbeControl probe(graph);
     select({stretch});
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return probe.isEnabled(); }, 5000))
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return probe.isEnabled(); }))
         << "awaited the control to follow the selection of an unvoiced stretch";
     EXPECT_TRUE(probe.shown.empty());
 

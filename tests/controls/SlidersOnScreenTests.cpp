@@ -52,7 +52,7 @@ TEST_F(SlidersOnScreenTest, RealDragIsOneStepAndAClickThenTypingSetsEveryNote)
         testkit::runMessageLoopFor(10);
     }
     ASSERT_TRUE(testkit::releaseMouseButton());
-    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return ! panel.slider.isDragging(); }, 5000))
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return ! panel.slider.isDragging(); }))
         << "awaited the release to end the drag";
     EXPECT_EQ(amounts(), (std::vector<float>{50.0f, 100.0f}));
     EXPECT_EQ(undoSteps(), 1u);
@@ -62,7 +62,7 @@ TEST_F(SlidersOnScreenTest, RealDragIsOneStepAndAClickThenTypingSetsEveryNote)
     // A click opens the box for typing and records nothing of its own.
     auto* box = valueBoxOf(panel.slider);
     ASSERT_TRUE(testkit::clickAt(panel.slider, {100, 15}));
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return box->isBeingEdited(); }, 5000))
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return box->isBeingEdited(); }))
         << "awaited the value box to open for typing";
     EXPECT_EQ(undoSteps(), 1u);
     EXPECT_FALSE(graph->hasOpenTransaction());
@@ -73,8 +73,7 @@ TEST_F(SlidersOnScreenTest, RealDragIsOneStepAndAClickThenTypingSetsEveryNote)
     EXPECT_TRUE(testkit::runMessageLoopUntil(
         [&] {
             return amounts() == std::vector<float>{50.0f, 50.0f};
-        },
-        5000))
+        }))
         << "awaited the typed 50 on both notes";
     EXPECT_EQ(undoSteps(), 2u);
     EXPECT_TRUE(showsText(panel.slider, "50%"));
@@ -88,8 +87,7 @@ TEST_F(SlidersOnScreenTest, RealDragIsOneStepAndAClickThenTypingSetsEveryNote)
         return picture.isValid() && ! testkit::pixelNear(picture, 5, 5, dark, 8) &&
                testkit::pixelNear(picture, 150, 5, dark, 2);
     };
-    EXPECT_TRUE(testkit::runMessageLoopUntil(barShowsHalf, 5000))
-        << "awaited the closed box over a half lit bar on screen";
+    EXPECT_TRUE(testkit::runMessageLoopUntil(barShowsHalf)) << "awaited the closed box over a half lit bar on screen";
     testkit::saveScreenshot(testkit::captureOnScreen(panel));
 }
 

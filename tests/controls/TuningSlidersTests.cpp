@@ -3,6 +3,7 @@
 #include "MouseEvents.h"
 #include "PixelProbe.h"
 #include "Screenshots.h"
+#include "SidebarComponent.h"
 #include "TuningSliders.h"
 
 #include <gtest/gtest.h>
@@ -198,23 +199,14 @@ TEST_F(TuningSlidersTest, PagesHandOutCaptionedItemsWithTheirHelpKeysInOrder)
     EXPECT_EQ(formant[0].helpKey, juce::String("general.formant_preservation"));
 }
 
-// The two pages as the sidebar stacks them: items from 40 below the page's top, 10 apart, 200
-// wide.
-struct StandInPage : juce::Component
+// A tool's page, built from a factory's items as the tools build it.
+std::unique_ptr<SidebarComponent> pageOf(const char* title, SidebarItems items)
 {
-    explicit StandInPage(SidebarItems pageItems) : items(std::move(pageItems))
-    {
-        int y = 40;
-        for (auto& item : items)
-        {
-            item.component->setBounds(0, y, 200, item.component->getHeight());
-            addAndMakeVisible(*item.component);
-            y = item.component->getBottom() + 10;
-        }
-        setSize(200, y - 10);
-    }
-    SidebarItems items;
-};
+    auto page = std::make_unique<SidebarComponent>(title);
+    for (auto& item : items)
+        page->addItem(std::move(item.component), item.helpKey);
+    return page;
+}
 
 TEST_F(TuningSlidersTest, ScreenshotOfTheFourSlidersWithAMixedSelection)
 {
@@ -232,23 +224,28 @@ TEST_F(TuningSlidersTest, ScreenshotOfTheFourSlidersWithAMixedSelection)
     select(selection);
 
     juce::Component sidebar;
-    StandInPage correction(makeCorrectionPageItems(graph));
-    StandInPage formant(makeFormantPreservationPageItems(graph));
-    sidebar.addAndMakeVisible(correction);
-    sidebar.addAndMakeVisible(formant);
-    correction.setTopLeftPosition(20, 0);
-    formant.setTopLeftPosition(20, correction.getBottom() + 20);
-    sidebar.setSize(240, formant.getBottom() + 20);
+    const auto correction = pageOf(correctionPageTitle, makeCorrectionPageItems(graph));
+    const auto formant = pageOf(formantPreservationPageTitle, makeFormantPreservationPageItems(graph));
+    sidebar.addAndMakeVisible(*correction);
+    sidebar.addAndMakeVisible(*formant);
+    correction->setTopLeftPosition(20, 0);
+    formant->setTopLeftPosition(20, correction->getBottom() + 20);
+    sidebar.setSize(240, formant->getBottom() + 20);
 
-    EXPECT_EQ(correction.items[0].component->getY(), 40);
-    EXPECT_EQ(correction.items[1].component->getY(), 104);
-    EXPECT_EQ(correction.items[2].component->getY(), 168);
-    EXPECT_EQ(formant.items[0].component->getY(), 40);
+    // Captioned sliders of 24 + 30 pixels, 10 apart from 40 down; the lone slider at 40.
+    const int expectedTops[] = {40, 104, 168};
+    for (std::size_t i = 0; i < std::size(expectedTops); ++i)
+        EXPECT_EQ(correction->items[i]->getY(), expectedTops[i]);
+    EXPECT_EQ(formant->items[0]->getBounds(), juce::Rectangle<int>(0, 40, 200, 30));
+    EXPECT_EQ(dynamic_cast<juce::SettableTooltipClient&>(*correction->items[1]).getTooltip(),
+              juce::String("general.tightness"));
+    EXPECT_EQ(dynamic_cast<juce::SettableTooltipClient&>(*formant->items[0]).getTooltip(),
+              juce::String("general.formant_preservation"));
 
     const auto image = testkit::snapshotOn(sidebar, juce::Colour(0xff1d2a30));
     testkit::saveScreenshot(image);
     // Tightness is 10 ms on every note: inverted, its thumb stands far right, light up to it.
-    const int tightnessRow = correction.getY() + 104 + 24 + 15;
+    const int tightnessRow = correction->getY() + 104 + 24 + 15;
     EXPECT_TRUE(testkit::pixelNear(image, 20 + 2, tightnessRow, juce::Colour(0xffe3e3e3)));
     EXPECT_TRUE(testkit::pixelNear(image, 20 + 197, tightnessRow, juce::Colour(0xff8ea1ab)));
 }
