@@ -1,13 +1,18 @@
 // The Graphical page of the product's editor is the note editor: opened on it, the editor shows
 // the graph view with the processor's notes at the editor's scale, and a band dragged with the
-// real mouse selects the note under it in the processor's graph.
+// real mouse selects the note under it in the processor's graph. A voice recorded through the
+// processor shows as a note with the toolbar, sidebar and note scroll bar around it; dragged up
+// with the real mouse, the note is what the processor sings when the take is played again.
 
 #include "DesktopWindows.h"
 #include "GraphDataFixture.h"
 #include "GraphView.h"
+#include "GraphicalSidebar.h"
 #include "GraphicalTab.h"
+#include "GraphicalToolbar.h"
 #include "MessageLoop.h"
 #include "OpenGLDriver.h"
+#include "PitchMeasure.h"
 #include "PixelProbe.h"
 #include "PluginEditor.h"
 #include "PluginEditorComponent.h"
@@ -15,9 +20,13 @@
 #include "ScreenCapture.h"
 #include "Screenshots.h"
 #include "VarnokTunerAudioProcessor.h"
+#include "VoiceGenerator.h"
 #include "Workspace.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace toolstest
 {
@@ -37,8 +46,143 @@ protected:
         juce::Desktop::getInstance().setGlobalScaleFactor(1.0f);
     }
 
+    // Opens the product's editor on its Graphical page, on screen; null on failure.
+    GraphicalTab* openGraphicalPage()
+    {
+        processor->guiState->getValue(PluginEditorComponent::tabIndexKey).setValue(2);
+        editor.reset(processor->createEditorIfNeeded());
+        auto* product = dynamic_cast<PluginEditor*>(editor.get());
+        auto* content =
+            product != nullptr ? dynamic_cast<PluginEditorComponent*>(product->getContent().get()) : nullptr;
+        auto* page = content != nullptr ? dynamic_cast<GraphicalTab*>(content->tabs->pages[2].get()) : nullptr;
+        if (page == nullptr || ! testkit::showOnDesktop(*editor, {0, 0}) || ! page->isShowing())
+            return nullptr;
+        return page;
+    }
+
+    // The workspace's pixel of a graph position.
+    static juce::Point<int> pixelOf(const GraphView& view, float time, float note)
+    {
+        return {juce::roundToInt(view.timeRange->valueToPixel(time)),
+                juce::roundToInt(view.noteRange->valueToPixel(note))};
+    }
+
+    juce::Image captureEditor() const { return testkit::captureOnScreen(*editor); }
+
+    // Waits until the workspace's pixel, drawn at the editor's 0.85, is no longer the page's
+    // background.
+    bool waitUntilDrawnAt(GraphView& view, juce::Point<int> inWorkspace)
+    {
+        const auto inEditor = editor->getLocalPoint(view.workspace.get(), inWorkspace);
+        const auto at = (inEditor.toFloat() * 0.85f).roundToInt();
+        return testkit::runMessageLoopUntil(
+            [&]
+            {
+                view.repaintOpenGL();
+                const auto picture = captureEditor();
+                return picture.isValid() && ! testkit::colourNear(picture.getPixelAt(at.x, at.y),
+                                                                  juce::Colour(GraphicalTab::backgroundColour), 8);
+            },
+            3000);
+    }
+
     std::unique_ptr<VarnokTunerAudioProcessor> processor = std::make_unique<VarnokTunerAudioProcessor>();
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+// A host that plays from the start of the take.
+class PlayingHost : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm(120.0);
+        info.setTimeSignature(juce::AudioPlayHead::TimeSignature{4, 4});
+        info.setTimeInSamples(timeInSamples);
+        info.setTimeInSeconds(static_cast<double>(timeInSamples) / rate);
+        info.setIsPlaying(true);
+        return info;
+    }
+
+    static constexpr double rate = 48000.0;
+    juce::int64 timeInSamples = 0;
+};
+
+// The take: E3 sung 40 cents sharp from 0.2 s to 2.2 s, recorded as one note on E3.
+class RecordedTakeInEditor : public GraphicalPageInEditor
+{
+protected:
+    static constexpr double sungNote = 52.4;
+    static constexpr int blockSize = 480;
+    // The note graph drains the tuner's reports every 100 ms of audio.
+    static constexpr int samplesPerTick = 4800;
+
+    void SetUp() override
+    {
+        processor->setPlayHead(&host);
+        processor->prepareToPlay(PlayingHost::rate, blockSize);
+        testkit::VoiceRecipe recipe;
+        recipe.sampleRate = PlayingHost::rate;
+        recipe.seconds = 2.5;
+        recipe.pitch = testkit::gated(testkit::steadyPitch(testkit::noteToHz(sungNote)), 0.2, 2.2);
+        voice = testkit::generateVoice(recipe);
+    }
+
+    void TearDown() override
+    {
+        processor->releaseResources();
+        processor->setPlayHead(nullptr);
+        GraphicalPageInEditor::TearDown();
+    }
+
+    // The take played through the processor as a host plays it, from the start; the message
+    // thread's work runs between the blocks. Returns the first output channel.
+    std::vector<float> play()
+    {
+        host.timeInSamples = 0;
+        std::vector<float> output(voice.size());
+        juce::AudioBuffer<float> block(2, blockSize);
+        juce::MidiBuffer midi;
+        for (std::size_t start = 0; start < voice.size(); start += blockSize)
+        {
+            const int count = static_cast<int>(std::min<std::size_t>(blockSize, voice.size() - start));
+            block.setSize(2, count, false, false, true);
+            for (int c = 0; c < 2; ++c)
+                block.copyFrom(c, 0, voice.data() + start, count);
+            processor->processBlock(block, midi);
+            std::copy(block.getReadPointer(0), block.getReadPointer(0) + count,
+                      output.begin() + static_cast<long>(start));
+            host.timeInSamples += count;
+            if ((start + static_cast<std::size_t>(count)) % samplesPerTick == 0)
+            {
+                processor->graphData->timerCallback();
+                testkit::runMessageLoopFor(5);
+            }
+        }
+        return output;
+    }
+
+    // The note heard over the middle of the sung stretch.
+    double heardNote(const std::vector<float>& output) const
+    {
+        const auto latency = static_cast<std::size_t>(processor->getLatencySamples());
+        const auto from = static_cast<std::size_t>(0.6 * PlayingHost::rate) + latency;
+        const auto to = std::min(output.size(), static_cast<std::size_t>(2.0 * PlayingHost::rate) + latency);
+        return testkit::median(testkit::voicedNotes(output, PlayingHost::rate, from, to)).value_or(0.0);
+    }
+
+    std::shared_ptr<GraphObject> recordedNote() const
+    {
+        std::shared_ptr<GraphObject> longest;
+        for (const auto& object : processor->graphData->objects)
+            if (object->voiced && (longest == nullptr || object->frames.size() > longest->frames.size()))
+                longest = object;
+        return longest;
+    }
+
+    PlayingHost host;
+    std::vector<float> voice;
 };
 
 TEST_F(GraphicalPageInEditor, ShowsTheProcessorsNotesAndSelectsThemWithTheMouse)
@@ -47,17 +191,8 @@ TEST_F(GraphicalPageInEditor, ShowsTheProcessorsNotesAndSelectsThemWithTheMouse)
     settings.targetNote = 64.0f;
     const auto note = graphtest::makeNote(1000, 500, 64.0f, settings);
     processor->graphData->addObject(note);
-    processor->guiState->getValue(PluginEditorComponent::tabIndexKey).setValue(2);
-
-    editor.reset(processor->createEditorIfNeeded());
-    auto* product = dynamic_cast<PluginEditor*>(editor.get());
-    ASSERT_NE(product, nullptr);
-    auto* content = dynamic_cast<PluginEditorComponent*>(product->getContent().get());
-    ASSERT_NE(content, nullptr);
-    auto* page = dynamic_cast<GraphicalTab*>(content->tabs->pages[2].get());
+    auto* page = openGraphicalPage();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(testkit::showOnDesktop(*editor, {0, 0}));
-    ASSERT_TRUE(page->isShowing());
 
     // The note, from 2 to 3 s at E4, in the middle of the view.
     auto& view = page->getGraphView();
@@ -66,42 +201,80 @@ TEST_F(GraphicalPageInEditor, ShowsTheProcessorsNotesAndSelectsThemWithTheMouse)
     view.noteRange->setVisibleStart(56.0f);
     testkit::runMessageLoopFor(100);
     auto& workspace = *view.workspace;
-    const auto pixelOf = [&](float time, float noteNumber)
-    {
-        return juce::Point<int>(juce::roundToInt(view.timeRange->valueToPixel(time)),
-                                juce::roundToInt(view.noteRange->valueToPixel(noteNumber)));
-    };
 
-    ASSERT_TRUE(testkit::moveMouseTo(workspace, pixelOf(1.5f, 62.0f)));
+    ASSERT_TRUE(testkit::moveMouseTo(workspace, pixelOf(view, 1.5f, 62.0f)));
     testkit::runMessageLoopFor(30);
     ASSERT_TRUE(testkit::pressMouseButton());
     testkit::runMessageLoopFor(50);
     for (const float time : {1.8f, 2.2f, 2.6f})
     {
-        ASSERT_TRUE(testkit::moveMouseTo(workspace, pixelOf(time, 65.5f)));
+        ASSERT_TRUE(testkit::moveMouseTo(workspace, pixelOf(view, time, 65.5f)));
         testkit::runMessageLoopFor(30);
     }
     EXPECT_TRUE(note->selected.getValue());
 
     // The band and the note on screen, drawn at the editor's 0.85.
-    const auto noteInEditor = editor->getLocalPoint(&workspace, pixelOf(2.8f, 64.0f));
-    const auto capture = [&] { return testkit::captureOnScreen(*editor); };
-    EXPECT_TRUE(testkit::runMessageLoopUntil(
-        [&]
-        {
-            view.repaintOpenGL();
-            const auto picture = capture();
-            const auto at = (noteInEditor.toFloat() * 0.85f).roundToInt();
-            return picture.isValid() && ! testkit::colourNear(picture.getPixelAt(at.x, at.y),
-                                                              juce::Colour(GraphicalTab::backgroundColour), 8);
-        },
-        3000));
-    testkit::saveScreenshot(capture());
+    EXPECT_TRUE(waitUntilDrawnAt(view, pixelOf(view, 2.8f, 64.0f))) << "the note to be drawn";
+    testkit::saveScreenshot(captureEditor());
 
     ASSERT_TRUE(testkit::releaseMouseButton());
     testkit::runMessageLoopFor(50);
     EXPECT_TRUE(note->selected.getValue());
     EXPECT_EQ(processor->graphData->getUndoStack().size(), 1u);
+}
+
+TEST_F(RecordedTakeInEditor, ANoteDraggedUpWithTheMouseIsWhatThePlayedTakeSings)
+{
+    auto* page = openGraphicalPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return processor->tunerOptions->graphicalMode.load(); }, 3000))
+        << "the Graphical page to switch graphical mode on";
+
+    play();
+    const auto note = recordedNote();
+    ASSERT_NE(note, nullptr);
+    ASSERT_GT(note->frames.size(), 800u);
+    ASSERT_FLOAT_EQ(note->tuning.targetNote.start.getValue(), 52.0f);
+
+    // The whole take in view, the note low in it with room above.
+    auto& view = page->getGraphView();
+    view.timeRange->setZoom(150.0f, 0.0f);
+    view.timeRange->setVisibleStart(0.0f);
+    view.noteRange->setVisibleStart(48.0f);
+    testkit::runMessageLoopFor(100);
+    auto& workspace = *view.workspace;
+    const float noteMiddle = (static_cast<float>(note->startFrame) + static_cast<float>(note->frames.size()) * 0.5f) /
+                             static_cast<float>(GraphObject::framesPerSecond);
+
+    // The note, the toolbar, the sidebar and the note scroll bar on the page.
+    EXPECT_TRUE(page->getToolbar().isShowing());
+    EXPECT_TRUE(page->getSidebar().isShowing());
+    EXPECT_TRUE(page->getNoteScrollBar().isShowing());
+    EXPECT_TRUE(waitUntilDrawnAt(view, pixelOf(view, noteMiddle, 52.0f))) << "the recorded note to be drawn";
+    testkit::saveScreenshot(captureEditor());
+
+    // The drag tool is the first tool: a press on the note's body and a move three rows up.
+    ASSERT_TRUE(testkit::moveMouseTo(workspace, pixelOf(view, noteMiddle, 52.0f)));
+    testkit::runMessageLoopFor(30);
+    ASSERT_TRUE(testkit::pressMouseButton());
+    testkit::runMessageLoopFor(50);
+    for (const float step : {52.8f, 53.6f, 54.4f, 55.0f})
+    {
+        ASSERT_TRUE(testkit::moveMouseTo(workspace, pixelOf(view, noteMiddle, step)));
+        testkit::runMessageLoopFor(30);
+    }
+    ASSERT_TRUE(testkit::releaseMouseButton());
+    testkit::runMessageLoopFor(50);
+    EXPECT_FLOAT_EQ(note->tuning.targetNote.start.getValue(), 55.0f);
+    EXPECT_FLOAT_EQ(note->tuning.targetNote.end.getValue(), 55.0f);
+    EXPECT_FALSE(processor->graphData->hasOpenTransaction());
+
+    // Between the takes the note graph sends the re-rendered note.
+    testkit::runMessageLoopFor(150);
+    processor->graphData->timerCallback();
+    const auto output = play();
+    EXPECT_NEAR(heardNote(output), 55.0, 0.01);
+    EXPECT_EQ(recordedNote(), note) << "playing over the note records nothing over it";
 }
 
 } // namespace
