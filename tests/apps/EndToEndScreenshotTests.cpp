@@ -52,11 +52,12 @@ ProgramRun runProgram(const juce::StringArray& command)
 
 // Where the view is left when the picture is taken: the whole melody across the page and its
 // notes in the middle rows, as a user scrolls there after recording. The top row is a white key,
-// so the grid's own colour marks its top edge.
+// so the grid's own colour marks its top edge. The melody's 10.3 s fit beside the note scroll bar
+// and the sidebar at 75 px/s, and its notes from 48 up under the toolbar at 25 px per semitone.
 constexpr float topNote = 64.5f;
-constexpr float noteZoom = 30.0f;
+constexpr float noteZoom = 25.0f;
 constexpr float firstSecond = 0.0f;
-constexpr float timeZoom = 95.0f;
+constexpr float timeZoom = 75.0f;
 
 // An unselected note's quad.
 constexpr juce::uint32 noteQuadColour = 0xff548599;
