@@ -157,10 +157,34 @@ TEST_F(AdvancedTabOnScreen, ShadedKeysOutsideTheDetectionRangeTakeNoClick)
     ASSERT_TRUE(clickKey(30));
     testkit::runMessageLoopFor(100);
     EXPECT_TRUE(excludedNotes().empty());
+    // Near an edge the pointer offers to resize; inside the range it is the plain arrow.
+    ASSERT_TRUE(testkit::moveMouseTo(overlay(), {overlay().getLowEdgeX() + 6, 80}));
+    EXPECT_TRUE(testkit::runMessageLoopUntil(
+        [&] { return overlay().getMouseCursor() == juce::MouseCursor::LeftRightResizeCursor; }, 5000))
+        << "awaited the resize cursor near the low edge";
     // The first key inside the range, clear of the edge's 8 px, does.
     ASSERT_TRUE(clickKey(38));
     EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return options->getNoteState(38) == 1; }, 5000))
         << "awaited D switched off by a click inside the range";
+}
+
+// While both overrides rule, a click stores the opposite of the forced state in every octave, but
+// the keys keep the forced scale until the overrides clear.
+TEST_F(AdvancedTabOnScreen, UnderBothOverridesAClickWritesTheStoredStatesBehindTheForcedScale)
+{
+    options->setParameterValue("forcedScaleRoot", 7.0f);
+    options->setParameterValue("forcedScaleIndex", 1.0f);
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return key(65).noteState == 1 && keysShowTheOptions(); }, 5000))
+        << "awaited G major shown on the keys";
+    scrollTo(overlay().keyCentreX(60) - 485);
+    ASSERT_TRUE(clickKey(60));
+    testkit::runMessageLoopFor(100);
+    EXPECT_EQ(key(60).noteState, 0);
+
+    options->setParameterValue("forcedScaleRoot", -1.0f);
+    EXPECT_TRUE(testkit::runMessageLoopUntil(
+        [&] { return excludedNotes() == std::vector<int>{24, 36, 48, 60, 72, 84} && keysShowTheOptions(); }, 5000))
+        << "awaited every C stored as excluded and shown once an override cleared";
 }
 
 // Each drag starts at an offset from an edge and ends at a point of the keyboard; the edge lands on
