@@ -2,6 +2,8 @@
 // One item of a tool's sidebar page as the controls' factories hand it out: the component the
 // page places and owns, and the help key the page sets as its tooltip.
 
+#include "LabeledComponent.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -15,3 +17,10 @@ struct SidebarItem
 
 // In the order the page stacks them, top first.
 using SidebarItems = std::vector<SidebarItem>;
+
+// A control under its caption, filling the area below it; the item shares the control.
+inline SidebarItem captionedItem(const juce::String& caption, std::shared_ptr<juce::Component> control,
+                                 const juce::String& helpKey)
+{
+    return {std::make_unique<varnok_audio::LabeledComponent>(caption, std::move(control), true), helpKey};
+}

@@ -1,16 +1,8 @@
 #include "TuningSliders.h"
 
-#include "LabeledComponent.h"
-
 namespace
 {
 constexpr bool invertedTimes = true;
-
-// The slider fills the area under its caption.
-SidebarItem captioned(const char* caption, std::shared_ptr<juce::Component> slider, const char* helpKey)
-{
-    return {std::make_unique<varnok_audio::LabeledComponent>(caption, std::move(slider), true), helpKey};
-}
 } // namespace
 
 std::shared_ptr<TransitionTimeSlider> makeTransitionTimeSlider(std::shared_ptr<GraphData> graph)
@@ -36,9 +28,9 @@ std::unique_ptr<FormantPreservationSlider> makeFormantPreservationSlider(std::sh
 SidebarItems makeCorrectionPageItems(const std::shared_ptr<GraphData>& graph)
 {
     SidebarItems items;
-    items.push_back(captioned("Transition Time", makeTransitionTimeSlider(graph), "general.transition_time"));
-    items.push_back(captioned("Tightness", makeTightnessSlider(graph), "general.tightness"));
-    items.push_back(captioned("Correction Amount", makeCorrectionAmountSlider(graph), "general.correction_amount"));
+    items.push_back(captionedItem("Transition Time", makeTransitionTimeSlider(graph), "general.transition_time"));
+    items.push_back(captionedItem("Tightness", makeTightnessSlider(graph), "general.tightness"));
+    items.push_back(captionedItem("Correction Amount", makeCorrectionAmountSlider(graph), "general.correction_amount"));
     return items;
 }
 

@@ -1,9 +1,9 @@
 #include "ControlFixture.h"
 #include "LabeledComponent.h"
 #include "MouseEvents.h"
+#include "PageFixture.h"
 #include "PixelProbe.h"
 #include "Screenshots.h"
-#include "SidebarComponent.h"
 #include "TuningSliders.h"
 
 #include <gtest/gtest.h>
@@ -199,15 +199,6 @@ TEST_F(TuningSlidersTest, PagesHandOutCaptionedItemsWithTheirHelpKeysInOrder)
     EXPECT_EQ(formant[0].helpKey, juce::String("general.formant_preservation"));
 }
 
-// A tool's page, built from a factory's items as the tools build it.
-std::unique_ptr<SidebarComponent> pageOf(const char* title, SidebarItems items)
-{
-    auto page = std::make_unique<SidebarComponent>(title);
-    for (auto& item : items)
-        page->addItem(std::move(item.component), item.helpKey);
-    return page;
-}
-
 TEST_F(TuningSlidersTest, ScreenshotOfTheFourSlidersWithAMixedSelection)
 {
     const auto notes = addNotes<Tuning::TransitionTimeProperty, extractTransitionTime>({20.0f, 80.0f, 35.0f});
@@ -223,14 +214,10 @@ TEST_F(TuningSlidersTest, ScreenshotOfTheFourSlidersWithAMixedSelection)
     selection.push_back(addUnvoiced(1000));
     select(selection);
 
-    juce::Component sidebar;
-    const auto correction = pageOf(correctionPageTitle, makeCorrectionPageItems(graph));
-    const auto formant = pageOf(formantPreservationPageTitle, makeFormantPreservationPageItems(graph));
-    sidebar.addAndMakeVisible(*correction);
-    sidebar.addAndMakeVisible(*formant);
-    correction->setTopLeftPosition(20, 0);
-    formant->setTopLeftPosition(20, correction->getBottom() + 20);
-    sidebar.setSize(240, formant->getBottom() + 20);
+    TwoPageSidebar sidebar(pageOf(correctionPageTitle, makeCorrectionPageItems(graph)),
+                           pageOf(formantPreservationPageTitle, makeFormantPreservationPageItems(graph)));
+    const auto& correction = sidebar.upper;
+    const auto& formant = sidebar.lower;
 
     // Captioned sliders of 24 + 30 pixels, 10 apart from 40 down; the lone slider at 40.
     const int expectedTops[] = {40, 104, 168};
