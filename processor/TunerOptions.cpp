@@ -139,7 +139,7 @@ int positiveModulo12(int note) noexcept
 class TunerOptions::ScaleChangeTimer : public juce::Timer
 {
 public:
-    explicit ScaleChangeTimer(TunerOptions& owner) : options(owner) { startTimer(16); }
+    explicit ScaleChangeTimer(TunerOptions& owner) : options(owner) { startTimer(scaleChangeTickMilliseconds); }
     ~ScaleChangeTimer() override { stopTimer(); }
 
     void timerCallback() override

@@ -95,6 +95,9 @@ public:
     void setDetectionRangeLow(int note);
     void setDetectionRangeHigh(int note);
 
+    // A change made off the message thread reaches the listeners at the next tick of this period.
+    static constexpr int scaleChangeTickMilliseconds = 16;
+
     // Message thread; listeners are not owned and remove themselves before they die.
     void addScaleChangeListener(juce::MessageListener* listener);
     void removeScaleChangeListener(juce::MessageListener* listener);

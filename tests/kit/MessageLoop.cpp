@@ -42,10 +42,14 @@ testing::AssertionResult runMessageLoopForTicks(int ticks, int periodMillisecond
         int fired = 0;
     } counter;
     counter.startTimer(periodMilliseconds);
-    return runMessageLoopUntil([&] { return counter.fired >= ticks; },
-                               std::to_string(ticks) + " ticks of a " + std::to_string(periodMilliseconds) +
-                                   " ms timer",
-                               std::max(patientWaitMilliseconds, 2 * ticks * periodMilliseconds));
+    if (auto ticked = runMessageLoopUntil([&] { return counter.fired >= ticks; },
+                                          std::to_string(ticks) + " ticks of a " + std::to_string(periodMilliseconds) +
+                                              " ms timer",
+                                          std::max(patientWaitMilliseconds, 2 * ticks * periodMilliseconds));
+        ! ticked)
+        return ticked;
+    // What the timers posted in their last ticks.
+    return deliverPostedMessages();
 }
 
 testing::AssertionResult deliverPostedMessages()

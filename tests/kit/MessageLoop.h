@@ -32,7 +32,7 @@ testing::AssertionResult runMessageLoopUntil(const std::function<bool()>& condit
 // ticks, not milliseconds: a timer of that period started before the call has then fired at least
 // as often, however late a loaded machine runs them (the framework fires due timers in the order
 // they fall due), and a message chain of as many links has been delivered (each tick is a message
-// posted behind the ones before it).
+// posted behind the ones before it). What the timers posted in their last ticks is delivered too.
 testing::AssertionResult runMessageLoopForTicks(int ticks, int periodMilliseconds);
 
 // Delivers every message posted before the call (and the asynchronous updates they trigger in

@@ -13,11 +13,16 @@
 using processor_tests::append;
 using processor_tests::Bytes;
 using processor_tests::MessageRecorder;
-using testkit::runMessageLoopFor;
 using varnok_audio::BinarySerializable;
 
 namespace
 {
+
+// Scale changes and property broadcasts go out at timer ticks: counted in ticks, not time.
+testing::AssertionResult deliverChanges()
+{
+    return testkit::runMessageLoopForTicks(3, TunerOptions::scaleChangeTickMilliseconds);
+}
 
 class ChangeCounter : public juce::ChangeListener
 {
@@ -150,7 +155,7 @@ TEST(OptionsRecord, ReadingAnotherOptionsRecordCopiesEveryFieldAndTellsTheListen
     EXPECT_EQ(read.getNoteState(60), written.getNoteState(60));
 
     // One message from the read; the override parameters it changed add at most one more.
-    runMessageLoopFor(80);
+    ASSERT_TRUE(deliverChanges());
     EXPECT_GE(first.received, 1);
     EXPECT_LE(first.received, 2);
     EXPECT_EQ(first.received, second.received);
@@ -160,7 +165,7 @@ TEST(OptionsRecord, ReadingAnotherOptionsRecordCopiesEveryFieldAndTellsTheListen
     MessageRecorder third;
     freshRead.addScaleChangeListener(&third);
     EXPECT_EQ(testkit::readRecord(freshRead, testkit::recordBytes(fresh)), BinarySerializable::success);
-    runMessageLoopFor(80);
+    ASSERT_TRUE(deliverChanges());
     EXPECT_EQ(third.received, 1);
     EXPECT_TRUE(Snapshot(freshRead) == Snapshot(fresh));
 
@@ -193,7 +198,7 @@ TEST(OptionsRecord, ABodyEndingAfterTheNoteStatesKeepsWhatItRead)
     EXPECT_FALSE(read.live.property.getValue());
     EXPECT_FALSE(read.graphicalMode.load());
     EXPECT_FALSE(read.activeScale.active.load());
-    runMessageLoopFor(80);
+    ASSERT_TRUE(deliverChanges());
     EXPECT_EQ(listener.received, 0);
     read.removeScaleChangeListener(&listener);
 }
@@ -313,7 +318,7 @@ TEST(OptionsRecord, ResetToDefaultsRestoresEveryField)
     EXPECT_TRUE(Snapshot(options) == fresh);
     EXPECT_FALSE(options.activeScale.active.load());
     EXPECT_EQ(options.getNoteState(61), 0);
-    runMessageLoopFor(80);
+    ASSERT_TRUE(deliverChanges());
     EXPECT_GE(listener.received, 1);
     options.removeScaleChangeListener(&listener);
 }
@@ -339,13 +344,13 @@ TEST(OptionsRecord, OnlyAChangedDetectionRangeIsBroadcastToItsValue)
     TunerOptions read(nullptr);
     ChangeCounter broadcasts;
     read.detectionRangeLow.property.addChangeListener(&broadcasts);
-    runMessageLoopFor(40);
+    ASSERT_TRUE(deliverChanges());
     ASSERT_EQ(testkit::readRecord(read, sameRecord), BinarySerializable::success);
-    runMessageLoopFor(80);
+    ASSERT_TRUE(deliverChanges());
     EXPECT_EQ(broadcasts.count, 0);
 
     ASSERT_EQ(testkit::readRecord(read, changedRecord), BinarySerializable::success);
-    runMessageLoopFor(80);
+    ASSERT_TRUE(deliverChanges());
     EXPECT_EQ(broadcasts.count, 1);
     EXPECT_EQ(static_cast<int>(read.detectionRangeLow.valueObject.getValue()), 48);
     read.detectionRangeLow.property.removeChangeListener(&broadcasts);

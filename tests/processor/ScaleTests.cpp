@@ -12,7 +12,6 @@
 
 using processor_tests::Bytes;
 using processor_tests::MessageRecorder;
-using testkit::runMessageLoopFor;
 using varnok_audio::BinarySerializable;
 
 namespace
@@ -106,7 +105,10 @@ protected:
     }
 
     // Messages already posted (or due at the next timer tick) are delivered.
-    void deliverMessages() { runMessageLoopFor(80); }
+    void deliverMessages()
+    {
+        EXPECT_TRUE(testkit::runMessageLoopForTicks(3, TunerOptions::scaleChangeTickMilliseconds));
+    }
 
     TunerOptions options{nullptr};
     MessageRecorder first, second;

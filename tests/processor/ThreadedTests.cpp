@@ -73,7 +73,7 @@ TEST(ScaleOverrideThreaded, ChangesFromAnotherThreadArePostedOnTheMessageThreadO
                 options.addScaleChangeListener(&churn);
             listed = ! listed;
         });
-    runMessageLoopFor(80);
+    ASSERT_TRUE(testkit::runMessageLoopForTicks(3, TunerOptions::scaleChangeTickMilliseconds));
 
     EXPECT_GE(recorder.received, 1);
     EXPECT_EQ(recorder.receivedOffMessageThread, 0);
@@ -95,7 +95,7 @@ TEST(OptionsRecordThreaded, ReadingOnAHostThreadNotifiesOnTheMessageThread)
     read.addScaleChangeListener(&recorder);
     int code = -1;
     runOnAnotherThread([&] { code = testkit::readRecord(read, record); });
-    runMessageLoopFor(80);
+    ASSERT_TRUE(testkit::runMessageLoopForTicks(3, TunerOptions::scaleChangeTickMilliseconds));
 
     EXPECT_EQ(code, BinarySerializable::success);
     EXPECT_EQ(read.getReferenceFrequency(), 445.0f);

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -40,8 +42,11 @@ public:
     std::vector<int32_t> fulfilled;
 };
 
+// Generous: a loaded, sanitised machine still meets it; a condition that holds ends the wait.
+constexpr auto patientWait = 30s;
+
 // Polls condition until it holds or a generous real-time limit passes.
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5000ms)
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = patientWait)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (! condition())
@@ -53,11 +58,27 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
     return true;
 }
 
-std::chrono::milliseconds timeToRun(const std::function<void()>& work)
+// Destroys the client on a thread of its own and waits for that patiently: a destruction that
+// waits for an absent device, for its queues or for a stuck network thread never returns. How
+// long a destruction takes (a network cycle, about 10 ms) is the client benchmark's figure.
+testing::AssertionResult destroys(std::unique_ptr<VarnokReWireClient> client)
 {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    std::thread destroyer(
+        [finished, doomed = std::move(client)]() mutable
+        {
+            doomed.reset();
+            finished->store(true);
+        });
+    if (eventually([&] { return finished->load(); }))
+    {
+        destroyer.join();
+        return testing::AssertionSuccess();
+    }
+    // Left running: joining it would hang the test program too.
+    destroyer.detach();
+    return testing::AssertionFailure() << "the destruction had not returned after "
+                                       << std::chrono::duration_cast<std::chrono::seconds>(patientWait).count() << " s";
 }
 
 class ReWireClientThreaded : public testing::Test
@@ -227,7 +248,7 @@ TEST_F(ReWireClientThreaded, QueuedRequestsGoOutInOrderAndTheSixteenthIsDropped)
     EXPECT_TRUE(device.isPlaying()) << "the 15th request, the last to get through, was a play";
 }
 
-TEST_F(ReWireClientThreaded, DestructionReturnsWithinAHundredMilliseconds)
+TEST_F(ReWireClientThreaded, DestructionReturnsWithoutWaitingForTheDeviceOrTheQueues)
 {
     struct Case
     {
@@ -255,11 +276,11 @@ TEST_F(ReWireClientThreaded, DestructionReturnsWithinAHundredMilliseconds)
                 client->setPlaying(true);
                 client->setPlayheadPos(i, 1.0f);
             }
-        EXPECT_LT(timeToRun([&] { client.reset(); }), 100ms);
+        EXPECT_TRUE(destroys(std::move(client)));
     }
 }
 
-TEST(ReWireClientThreadedGone, DestructionWithTheDeviceGoneAndRequestsPendingReturnsQuickly)
+TEST(ReWireClientThreadedGone, DestructionWithTheDeviceGoneAndRequestsPendingReturns)
 {
     ManualClock clock;
     StandInReWireDevice::Setup deviceSetup;
@@ -285,7 +306,7 @@ TEST(ReWireClientThreadedGone, DestructionWithTheDeviceGoneAndRequestsPendingRet
         }
         std::this_thread::sleep_for(12ms);
     }
-    EXPECT_LT(timeToRun([&] { client.reset(); }), 100ms);
+    EXPECT_TRUE(destroys(std::move(client)));
 }
 
 TEST(ReWireClientThreadedFailure, AZeroMqFailureEndsTheThreadButNotTheProcess)
@@ -303,5 +324,5 @@ TEST(ReWireClientThreadedFailure, AZeroMqFailureEndsTheThreadButNotTheProcess)
     client->setPlaying(true);
     client->poll();
     EXPECT_FALSE(client->isConnected());
-    EXPECT_LT(timeToRun([&] { client.reset(); }), 100ms);
+    EXPECT_TRUE(destroys(std::move(client)));
 }
