@@ -20,6 +20,7 @@
 #include <juce_events/juce_events.h>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,36 @@ public:
     }
 
     static T readValue(const Property& property) { return static_cast<T>(property.getValue()); }
+
+    // The value the watched notes with the property share: empty when none has it, and `differs`
+    // when two of them disagree (then `value` is the first one's).
+    struct SharedValue
+    {
+        std::optional<T> value;
+        bool differs = false;
+    };
+
+    SharedValue sharedValueOfWatched() const
+    {
+        SharedValue shared;
+        for (const auto& member : watchedObjects)
+        {
+            if (const auto* property = propertyOf(member))
+            {
+                const T value = readValue(*property);
+                if (! shared.value.has_value())
+                {
+                    shared.value = value;
+                }
+                else if (! (value == *shared.value))
+                {
+                    shared.differs = true;
+                    break;
+                }
+            }
+        }
+        return shared;
+    }
 
     // The property of a watched note, or null when the note is gone or has none.
     static Property* propertyOf(const std::weak_ptr<GraphObject>& member)

@@ -24,3 +24,7 @@ inline SidebarItem captionedItem(const juce::String& caption, std::shared_ptr<ju
 {
     return {std::make_unique<varnok_audio::LabeledComponent>(caption, std::move(control), true), helpKey};
 }
+
+// An empty item of no height, placed like any other: the next item lies a second gap further
+// down, which parts the page into groups.
+SidebarItem makeSidebarSpacer();
