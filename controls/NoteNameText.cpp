@@ -12,11 +12,13 @@ namespace
 // Far beyond any note, and small enough that the sums below stay exact.
 constexpr std::int64_t largestNumber = std::numeric_limits<std::int32_t>::max();
 
-// Halves away from zero; the value is kept where an int can hold it.
+// Beyond every range by far, and where a float still holds the notes apart.
+constexpr float largestWrittenNote = 1.0e6f;
+
+// Halves away from zero.
 int roundToWhole(float value)
 {
-    constexpr float limit = 1.0e8f;
-    return static_cast<int>(std::round(juce::jlimit(-limit, limit, value)));
+    return static_cast<int>(std::round(value));
 }
 
 bool isDigit(char character)
@@ -55,7 +57,9 @@ std::string trimmed(const juce::String& typed)
 
 juce::String noteNameText(double value)
 {
-    const float note = static_cast<float>(value);
+    if (! std::isfinite(value))
+        return noNoteText;
+    const float note = juce::jlimit(-largestWrittenNote, largestWrittenNote, static_cast<float>(value));
     const int nearest = roundToWhole(note);
     const int cents = roundToWhole((note - static_cast<float>(nearest)) * 100.0f);
     juce::String text = getNoteName(nearest);

@@ -9,6 +9,9 @@
 // What the sliders take text that names no note for: A4.
 inline constexpr float fallbackNoteValue = 69.0f;
 
+// What a value that is no number at all reads as.
+inline constexpr const char* noNoteText = "---";
+
 // "C4" for 60, "A4 +25ct" for 69.25, "C#4 -50ct" for 60.5 (halves round away from zero). Below
 // note 0 there is no name and the octave stands alone ("-1 -25ct" for -5.25).
 juce::String noteNameText(double value);

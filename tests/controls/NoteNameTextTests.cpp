@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 namespace
@@ -22,6 +23,12 @@ TEST(NoteNameText, WritesTheNearestNoteAndTheCentsLeftOver)
     };
     for (const auto& c : cases)
         EXPECT_EQ(noteNameText(c.value), juce::String(c.text)) << c.value;
+
+    // Far outside every range, or no number: never a wrapped or undefined conversion.
+    EXPECT_EQ(noteNameText(std::numeric_limits<double>::quiet_NaN()), juce::String("---"));
+    EXPECT_EQ(noteNameText(std::numeric_limits<double>::infinity()), juce::String("---"));
+    EXPECT_EQ(noteNameText(1.0e12), juce::String("E83332"));
+    EXPECT_EQ(noteNameText(-1.0e12), juce::String("-83334"));
 }
 
 TEST(NoteNameText, ReadsNamesOctavesAndCentsOrNothing)
