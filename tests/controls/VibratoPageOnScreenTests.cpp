@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 namespace
 {
 using namespace controlstest;
@@ -120,7 +123,8 @@ TEST_F(VibratoPageOnScreenTest, MixedBoxAndSawtoothShowThenARealClickEnablesEver
 }
 
 // The box beside a component that only counts its paints: once the marker has painted after a
-// refresh, any repaint the refresh asked for has been painted too.
+// refresh, any repaint the refresh asked for has been painted too. A paint that reaches the far
+// corner came from the server exposing the whole window, which paints the box as well.
 struct CountingPanel : juce::Component
 {
     struct CountedBox : PitchCheckbox
@@ -153,10 +157,34 @@ struct CountingPanel : juce::Component
         addAndMakeVisible(marker);
         box.setTopLeftPosition(10, 10);
         marker.setBounds(10, 100, 40, 40);
-        setSize(200, 150);
+        setSize(300, 150);
     }
-    void paint(juce::Graphics& g) override { g.fillAll(background); }
+    void paint(juce::Graphics& g) override
+    {
+        if (g.clipRegionIntersects(farCorner))
+            exposed = true;
+        g.fillAll(background);
+    }
 
+    // The paints of the box that follow the change; empty when every try was exposed.
+    std::optional<int> boxPaintsAfter(const std::function<void()>& change)
+    {
+        for (int attempt = 0; attempt < 20; ++attempt)
+        {
+            box.paints = 0;
+            marker.paints = 0;
+            exposed = false;
+            change();
+            marker.repaint();
+            EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return marker.paints > 0; }, "the marker's paint"));
+            if (! exposed)
+                return box.paints;
+        }
+        return std::nullopt;
+    }
+
+    const juce::Rectangle<int> farCorner{250, 10, 40, 40};
+    bool exposed = false;
     CountedBox box;
     Marker marker;
 };
@@ -174,34 +202,30 @@ TEST_F(VibratoPageOnScreenTest, RefreshThatKeepsTheStateDoesNotRepaintTheBox)
     ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return panel.box.paints > 0 && panel.marker.paints > 0; },
                                              "the first paint of the panel"));
 
-    // Once the marker has painted, whatever the box asked for before has been painted too.
-    const auto boxPaintsUntilTheMarkerPaints = [&]
+    // Each change moves the selection to other notes whose first one the box then watches.
+    bool firstPair = true;
+    const auto moveBetween = [&](std::shared_ptr<GraphObject> a, std::shared_ptr<GraphObject> b,
+                                 std::shared_ptr<GraphObject> c, std::shared_ptr<GraphObject> d)
     {
-        panel.marker.paints = 0;
-        panel.marker.repaint();
-        EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return panel.marker.paints > 0; }, "the marker's paint"));
-        return panel.box.paints;
+        return [&, a, b, c, d]
+        {
+            const auto first = firstPair ? c : a;
+            select(firstPair ? std::vector{c, d} : std::vector{a, b});
+            firstPair = ! firstPair;
+            ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return panel.box.watches(first); },
+                                                     "the box to follow the new selection"));
+        };
     };
 
-    // The window's first exposures may paint the box again: wait for a round that does not.
-    bool quiet = false;
-    for (int round = 0; round < 50 && ! quiet; ++round)
-    {
-        panel.box.paints = 0;
-        quiet = boxPaintsUntilTheMarkerPaints() == 0;
-    }
-    ASSERT_TRUE(quiet) << "awaited a paint of the marker alone";
-
-    select({notes[2], notes[3]});
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return panel.box.watches(notes[2]); },
-                                             "the box to follow the new selection"));
+    const auto same = panel.boxPaintsAfter(moveBetween(notes[0], notes[1], notes[2], notes[3]));
+    ASSERT_TRUE(same.has_value()) << "awaited a refresh without the window exposed";
     EXPECT_EQ(panel.box.state, State::checked);
-    EXPECT_EQ(boxPaintsUntilTheMarkerPaints(), 0) << "the same state is not painted again";
+    EXPECT_EQ(*same, 0) << "the same state is not painted again";
 
-    select({notes[3], notes[4]});
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return panel.box.state == State::mixed; },
-                                             "the box to show the mixed selection"));
-    EXPECT_GT(boxPaintsUntilTheMarkerPaints(), 0) << "a new state is painted";
+    firstPair = true;
+    const auto changed = panel.boxPaintsAfter(moveBetween(notes[0], notes[1], notes[3], notes[4]));
+    ASSERT_TRUE(changed.has_value()) << "awaited a refresh without the window exposed";
+    EXPECT_GT(*changed, 0) << "a new state is painted";
 }
 
 } // namespace
