@@ -10,6 +10,7 @@
 #include "AddGraphObjectsAction.h"
 #include "ChainedAction.h"
 #include "DragAction.h"
+#include "DraggingHandCursor.h"
 #include "NoteObject.h"
 #include "RemoveGraphObjectsAction.h"
 #include "SlopeResettingActionTool.h"
@@ -82,14 +83,17 @@ public:
     {
         // During a gesture the zone taken at the press decides.
         if (this->isInGesture())
-            return edgeGrab ? juce::MouseCursor::LeftRightResizeCursor : juce::MouseCursor::DraggingHandCursor;
+            return edgeGrab ? juce::MouseCursor(juce::MouseCursor::LeftRightResizeCursor) : handCursor;
         if (hovered == nullptr || hovered->object == nullptr)
             return std::nullopt;
-        return getHitZone(*this->workspace.timeRange, *hovered->object, time) ? juce::MouseCursor::LeftRightResizeCursor
-                                                                              : juce::MouseCursor::DraggingHandCursor;
+        if (getHitZone(*this->workspace.timeRange, *hovered->object, time))
+            return juce::MouseCursor(juce::MouseCursor::LeftRightResizeCursor);
+        return handCursor;
     }
 
     const std::optional<EdgeGrab>& getEdgeGrab() const noexcept { return edgeGrab; }
+    // Over a note's body and while the body is dragged.
+    const juce::MouseCursor& getHandCursor() const noexcept { return handCursor; }
 
 protected:
     void objectPressed(NoteObject* pressed, float time, float) override
@@ -220,6 +224,7 @@ private:
 
     std::unique_ptr<juce::Drawable> icon;
     juce::String helpKey;
+    const juce::MouseCursor handCursor = makeDraggingHandCursor();
     // From the press to the latest pointer position: seconds, semitones.
     juce::Point<float> dragOffset;
     bool snapToSemitones = true;

@@ -304,10 +304,11 @@ TEST_F(DragToolEdges, InFormantEditingAnEdgeMovesFramesAndKeepsTheFormantShifts)
 
 TEST_F(DragToolEdges, TheCursorShowsTheZoneUnderTheMouseAndDuringAGestureThePressedOne)
 {
-    auto* tool = tab->getActiveTool();
+    auto* tool = dynamic_cast<DragTool<extractTargetNote>*>(tab->getActiveTool());
+    ASSERT_NE(tool, nullptr);
     auto* objectD = workspace().getNoteObjectAt(6.1f, lineAt(*noteD, 6.1f));
     ASSERT_NE(objectD, nullptr);
-    EXPECT_EQ(tool->getMouseCursor(objectD, 6.1f, 61.0f), juce::MouseCursor(juce::MouseCursor::DraggingHandCursor));
+    EXPECT_EQ(tool->getMouseCursor(objectD, 6.1f, 61.0f), tool->getHandCursor());
     EXPECT_EQ(tool->getMouseCursor(objectD, 6.195f, 61.0f),
               juce::MouseCursor(juce::MouseCursor::LeftRightResizeCursor));
     EXPECT_EQ(tool->getMouseCursor(nullptr, 6.1f, 61.0f), std::nullopt);
