@@ -69,6 +69,15 @@ public:
     // parts), so the allowance costs 22 MB, what recording that much rest costs now. A graph
     // record claiming more is refused like a damaged one.
     static constexpr int64_t maxUnheldFrames = int64_t{30} * 60 * GraphObject::framesPerSecond;
+    // The session that allowance is sized for: an hour.
+    static constexpr int64_t longestSessionFrames = 2 * maxUnheldFrames;
+    // The record of that session at its densest: every frame voiced, in notes as short as 20 ms,
+    // each with its parts (about 160 bytes); a sung hour takes about 16 MB. Saved states are read
+    // against this bound before anything is allocated for them.
+    static constexpr int64_t shortestNoteFrames = 10;
+    static constexpr int64_t largestNoteOverheadBytes = 160;
+    static constexpr int64_t largestRecordBytes =
+        8 + 4 + longestSessionFrames * 8 + longestSessionFrames / shortestNoteFrames * largestNoteOverheadBytes;
 
     // Selection changes committed in a row fold into one undo step (see mergeLastActions).
     using SelectionActionType = SelectionAction;

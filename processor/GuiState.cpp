@@ -27,7 +27,7 @@ bool GuiState::serializeBody(juce::OutputStream& output)
 
 int GuiState::deserializeBody(juce::InputStream& input)
 {
-    if (input.getNumBytesRemaining() < 4)
+    if (input.getNumBytesRemaining() < 4 || input.getTotalLength() > largestRecordBytes - 8)
         return truncated;
     const int count = input.readInt();
 

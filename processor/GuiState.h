@@ -26,6 +26,10 @@ public:
         virtual void guiStateValueChanged(const juce::Identifier& key, const juce::var& value) = 0;
     };
 
+    // A store's record takes well under a kilobyte; one beyond this size is refused as damaged,
+    // so keys kept for newer versions cannot make a load cost hundreds of megabytes.
+    static constexpr juce::int64 largestRecordBytes = juce::int64{1} << 20;
+
     explicit GuiState(int version);
     ~GuiState() override;
 

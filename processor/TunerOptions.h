@@ -39,6 +39,8 @@ public:
     static constexpr int lowestStoredNote = 24;
     static constexpr int highestStoredNote = 95;
     static constexpr int numStoredNotes = highestStoredNote - lowestStoredNote + 1;
+    // The options record takes about a kilobyte; this leaves room for newer parameters.
+    static constexpr juce::int64 largestRecordBytes = juce::int64{64} << 10;
 
     // processor hosts the parameters; null hosts them on a dummy processor owned by the options.
     explicit TunerOptions(juce::AudioProcessor* processor);

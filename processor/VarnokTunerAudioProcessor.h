@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -43,6 +44,13 @@ class VarnokTunerAudioProcessor : public varnok_audio::VarnokAudioPluginProcesso
 
 public:
     static const juce::String productId;
+
+    // The largest state block the processor writes: each chunk at its record's bound, after its
+    // length. Saved states larger than this are refused unread.
+    static constexpr juce::int64 largestStateBytes = 4 * 4 + varnok_audio::GuiState::largestRecordBytes +
+                                                     TunerOptions::largestRecordBytes + GraphData::largestRecordBytes +
+                                                     WaveformData::largestRecordBytes;
+    static_assert(largestStateBytes <= std::numeric_limits<int>::max(), "hosts hand the state over with an int size");
 
     VarnokTunerAudioProcessor();
     ~VarnokTunerAudioProcessor() override;

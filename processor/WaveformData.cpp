@@ -4,12 +4,6 @@
 
 #include <algorithm>
 
-namespace
-{
-// Envelope and body of one saved WaveformInfo; no valid record is shorter.
-constexpr juce::int64 savedRecordSize = 8 + 12;
-} // namespace
-
 WaveformData::WaveformData()
 {
     startTimer(tickMilliseconds);

@@ -4,6 +4,7 @@
 // Saved as the fourth chunk of the state block.
 
 #include "BinarySerializable.h"
+#include "GraphData.h"
 #include "SpscQueue.h"
 #include "WaveformInfo.h"
 
@@ -18,6 +19,10 @@ public:
     static constexpr size_t queueCapacity = 63;
     static constexpr int maxRecordsPerTick = 250;
     static constexpr int tickMilliseconds = 100;
+    // Envelope and body of one saved WaveformInfo; no valid record is shorter.
+    static constexpr juce::int64 savedRecordSize = 8 + 12;
+    // One block per 100 ms (50 frames) of the note graph's longest session.
+    static constexpr juce::int64 largestRecordBytes = 8 + 4 + GraphData::longestSessionFrames / 50 * savedRecordSize;
 
     WaveformData();
     ~WaveformData() override;

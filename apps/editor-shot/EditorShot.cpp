@@ -1,11 +1,15 @@
 #include "EditorShot.h"
 
 #include "OpenGLComponent.h"
+#include "OutputFile.h"
+#include "PluginEditor.h"
 #include "PluginEditorComponent.h"
+#include "StateFile.h"
 #include "VarnokTunerAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <limits>
 #include <memory>
 
 namespace editor_shot
@@ -13,7 +17,6 @@ namespace editor_shot
 
 namespace
 {
-constexpr int maximumSide = 10000;
 constexpr int maximumSettleMs = 600000;
 constexpr int snapshotWaitMs = 3000;
 // Lets the playhead's connection attempt hand back the content before the processor goes.
@@ -30,14 +33,27 @@ std::optional<int> wholeNumber(const std::string& text, int lowest, int highest)
     return number;
 }
 
+// Any number of pixels from 1 up; the editor's limits clamp it later, so the longest numbers
+// stand for the largest size.
+std::optional<int> pixels(const std::string& text)
+{
+    const juce::String value(text);
+    if (value.isEmpty() || ! value.containsOnly("0123456789"))
+        return std::nullopt;
+    const auto digits = value.trimCharactersAtStart("0");
+    if (digits.isEmpty())
+        return std::nullopt;
+    return digits.length() > 9 ? std::numeric_limits<int>::max() : digits.getIntValue();
+}
+
 bool parseSize(const std::string& text, Options& options)
 {
     const juce::String value(text);
     const int x = value.indexOfIgnoreCase("x");
     if (x <= 0)
         return false;
-    const auto width = wholeNumber(value.substring(0, x).toStdString(), 1, maximumSide);
-    const auto height = wholeNumber(value.substring(x + 1).toStdString(), 1, maximumSide);
+    const auto width = pixels(value.substring(0, x).toStdString());
+    const auto height = pixels(value.substring(x + 1).toStdString());
     if (! width || ! height)
         return false;
     options.width = width;
@@ -75,29 +91,14 @@ std::vector<varnok_audio::OpenGLComponent*> freezeOpenGLViews()
 
 bool writePng(const juce::Image& image, const juce::File& target, std::ostream& err)
 {
-    juce::TemporaryFile temp(target);
-    {
-        std::unique_ptr<juce::FileOutputStream> stream(temp.getFile().createOutputStream());
-        juce::PNGImageFormat png;
-        if (stream == nullptr || ! stream->openedOk() || ! png.writeImageToStream(image, *stream))
-        {
-            err << "editor-shot: cannot write " << target.getFullPathName() << "\n";
-            return false;
-        }
-        stream->flush();
-        if (stream->getStatus().failed())
-        {
-            err << "editor-shot: cannot write " << target.getFullPathName() << ": "
-                << stream->getStatus().getErrorMessage() << "\n";
-            return false;
-        }
-    }
-    if (! temp.overwriteTargetFileWithTemporary())
-    {
-        err << "editor-shot: cannot write " << target.getFullPathName() << "\n";
-        return false;
-    }
-    return true;
+    std::string error;
+    const bool written = app_files::writeOutputFile(
+        target,
+        [&image](juce::OutputStream& stream) { return juce::PNGImageFormat().writeImageToStream(image, stream); },
+        error);
+    if (! written)
+        err << "editor-shot: " << error << "\n";
+    return written;
 }
 } // namespace
 
@@ -131,7 +132,7 @@ bool parseOptions(const std::vector<std::string>& arguments, Options& options, s
         }
         else if (name == "--tab")
         {
-            options.tab = wholeNumber(value, 0, 1000);
+            options.tab = wholeNumber(value, 0, 2);
             if (! options.tab)
             {
                 error = "--tab takes a page number (0 Simple, 1 Advanced, 2 Graphical), not " + value;
@@ -170,14 +171,25 @@ bool parseOptions(const std::vector<std::string>& arguments, Options& options, s
 
 void printUsage(std::ostream& out)
 {
+    const auto lowest = PluginEditor::minimumEditorSize;
+    const auto highest = PluginEditor::maximumEditorSize;
     out << "usage: editor-shot --state FILE --out PNG [--size WxH] [--tab N] [--settle-ms N]\n"
-           "  --state FILE     plug-in state to restore, as render-host --state-out writes it\n"
-           "  --out PNG        picture to write (replaced whole, never left half-written)\n"
-           "  --size WxH       editor size in logical pixels, kept within the editor's limits\n"
-           "                   (default: the size stored in the state)\n"
+           "  --state FILE     plug-in state to restore, as render-host --state-out writes it: a regular,\n"
+           "                   non-empty file no larger than any state the plug-in saves. A state that\n"
+           "                   fails to load is still shown, with the plug-in's load alert over it\n"
+           "  --out PNG        picture to write (replaced whole, never left half-written); a device or a\n"
+           "                   pipe (/dev/null, a FIFO) is written in place, never replaced\n"
+           "  --size WxH       editor size in logical pixels, from 1 up; sizes outside "
+        << lowest.width << "x" << lowest.height << " to " << highest.width << "x" << highest.height
+        << "\n"
+           "                   are clamped to them (default: the size stored in the state)\n"
            "  --tab N          page to show: 0 Simple, 1 Advanced, 2 Graphical (default: the state's)\n"
-           "  --settle-ms N    time the editor runs before the picture is taken (default 600)\n"
-           "Needs an X display (DISPLAY). Exit codes: 0 written, 1 failed, 2 bad arguments or state file.\n";
+           "  --settle-ms N    time the editor runs before the picture is taken, 0 to "
+        << maximumSettleMs
+        << " (default 600)\n"
+           "Needs an X display (DISPLAY). Exit codes: 0 written; 1 failed (no display, a failed write);\n"
+           "2 nothing written: bad arguments, or a state file that is unreadable, empty, not a regular\n"
+           "file or too large.\n";
 }
 
 int run(const Options& options, std::ostream& err)
@@ -185,15 +197,21 @@ int run(const Options& options, std::ostream& err)
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     const auto stateFile = cwd.getChildFile(juce::String(options.statePath));
     juce::MemoryBlock state;
-    if (! stateFile.existsAsFile() || ! stateFile.loadFileAsData(state))
+    std::string error;
+    if (! app_files::readStateFile(stateFile, VarnokTunerAudioProcessor::largestStateBytes, state, error))
     {
-        err << "editor-shot: cannot read the state file " << options.statePath << "\n";
+        err << "editor-shot: " << error << "\n";
+        return exitBadInput;
+    }
+    if (state.isEmpty())
+    {
+        err << "editor-shot: the state file " << stateFile.getFullPathName() << " is empty: it holds no state\n";
         return exitBadInput;
     }
     const auto outFile = cwd.getChildFile(juce::String(options.outPath));
-    if (outFile.isDirectory())
+    if (! app_files::isWritableOutputTarget(outFile, error))
     {
-        err << "editor-shot: " << options.outPath << " is a folder\n";
+        err << "editor-shot: " << error << "\n";
         return exitBadInput;
     }
 
@@ -205,6 +223,7 @@ int run(const Options& options, std::ostream& err)
         return exitFailed;
     }
     // A state that fails to load is still shown: its alert is part of the picture.
+    // Within the bound, which an int holds.
     processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
     if (options.tab)
         product->guiState->getValue(PluginEditorComponent::tabIndexKey).setValue(*options.tab);

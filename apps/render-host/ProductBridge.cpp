@@ -22,6 +22,11 @@ juce::AudioProcessor* createProcessor()
     return createPluginFilter();
 }
 
+juce::int64 largestStateBytes()
+{
+    return VarnokTunerAudioProcessor::largestStateBytes;
+}
+
 bool setLive(juce::AudioProcessor& processor, bool live)
 {
     auto* p = product(processor);

@@ -12,6 +12,9 @@ namespace product_bridge
 
 juce::AudioProcessor* createProcessor();
 
+// The largest state block the product writes; state files beyond it are refused unread.
+juce::int64 largestStateBytes();
+
 // False when the processor is not the product's.
 bool setLive(juce::AudioProcessor& processor, bool live);
 bool setGraphicalMode(juce::AudioProcessor& processor, bool graphical);

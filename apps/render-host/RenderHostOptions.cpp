@@ -145,8 +145,11 @@ std::string renderHostUsage()
               << " (default " << formatNumber(p.defaultValue) << ")\n";
     }
     usage << "\n"
+             "An output that is a device or a pipe (/dev/null, a FIFO) is written in place, never replaced;\n"
+             "a state file must be a regular file no larger than any state the plug-in saves.\n"
+             "\n"
              "Exit status: 0 written; 1 the render failed (a file unreadable or unwritable, a bad value);\n"
-             "2 a bad command line, or one whose output would overwrite an input.\n";
+             "2 a bad command line, one whose output would overwrite an input, or an unreadable state file.\n";
     return usage.str();
 }
 

@@ -1,7 +1,9 @@
 #include "RenderSession.h"
 
+#include "OutputFile.h"
 #include "ProductBridge.h"
 #include "ScaleDefinition.h"
+#include "StateFile.h"
 
 #include <juce_events/juce_events.h>
 
@@ -47,6 +49,17 @@ RenderSession::~RenderSession()
 
 int RenderSession::run()
 {
+    // A target that would be refused is refused before any work.
+    for (const auto* path : {&options.outputPath, &options.stateOut})
+    {
+        std::string error;
+        if (! path->empty() &&
+            ! app_files::isWritableOutputTarget(juce::File::getCurrentWorkingDirectory().getChildFile(*path), error))
+        {
+            err << "render-host: " << error << "\n";
+            return 2;
+        }
+    }
     if (! loadInput() || ! loadMidi())
         return 1;
 
@@ -58,7 +71,7 @@ int RenderSession::run()
     }
 
     if (! applyState())
-        return 1;
+        return 2;
     if (options.live && ! product_bridge::setLive(*processor, *options.live))
     {
         err << "render-host: the processor has no live switch\n";
@@ -164,11 +177,13 @@ bool RenderSession::applyState()
         return true;
     const juce::File file(juce::File::getCurrentWorkingDirectory().getChildFile(options.stateIn));
     juce::MemoryBlock block;
-    if (! file.existsAsFile() || ! file.loadFileAsData(block))
+    std::string error;
+    if (! app_files::readStateFile(file, product_bridge::largestStateBytes(), block, error))
     {
-        err << "render-host: cannot read the state file " << options.stateIn << "\n";
+        err << "render-host: " << error << "\n";
         return false;
     }
+    // Within the bound, which an int holds.
     processor->setStateInformation(block.getData(), static_cast<int>(block.getSize()));
     return true;
 }
@@ -318,41 +333,6 @@ void RenderSession::pumpMessages(double audioSecondsDone, bool paced)
         mm->runDispatchLoopUntil(std::max(1, static_cast<int>(dueMs - now)));
 }
 
-namespace
-{
-// Writes through a temporary file beside the target, so a failure never leaves a partial file.
-bool replaceFileWith(const juce::File& target, const std::function<bool(juce::OutputStream&)>& write, std::ostream& err)
-{
-    juce::TemporaryFile temp(target);
-    {
-        std::unique_ptr<juce::FileOutputStream> stream(temp.getFile().createOutputStream());
-        if (stream == nullptr || ! stream->openedOk())
-        {
-            err << "render-host: cannot write " << target.getFullPathName() << "\n";
-            return false;
-        }
-        if (! write(*stream))
-        {
-            err << "render-host: writing " << target.getFullPathName() << " failed\n";
-            return false;
-        }
-        stream->flush();
-        if (stream->getStatus().failed())
-        {
-            err << "render-host: cannot write " << target.getFullPathName() << ": "
-                << stream->getStatus().getErrorMessage() << "\n";
-            return false;
-        }
-    }
-    if (! temp.overwriteTargetFileWithTemporary())
-    {
-        err << "render-host: cannot write " << target.getFullPathName() << "\n";
-        return false;
-    }
-    return true;
-}
-} // namespace
-
 bool RenderSession::writeOutput()
 {
     const juce::File file(juce::File::getCurrentWorkingDirectory().getChildFile(options.outputPath));
@@ -361,7 +341,7 @@ bool RenderSession::writeOutput()
         err << "render-host: cannot write " << options.outputPath << ": no such folder\n";
         return false;
     }
-    return replaceFileWith(
+    return writeFile(
         file,
         [this](juce::OutputStream& stream)
         {
@@ -379,8 +359,7 @@ bool RenderSession::writeOutput()
             std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(
                 new Forwarding(stream), sampleRate, static_cast<unsigned>(output.getNumChannels()), 32, {}, 0));
             return writer != nullptr && writer->writeFromAudioSampleBuffer(output, 0, output.getNumSamples());
-        },
-        err);
+        });
 }
 
 bool RenderSession::writeState()
@@ -390,6 +369,15 @@ bool RenderSession::writeState()
     juce::MemoryBlock block;
     processor->getStateInformation(block);
     const juce::File file(juce::File::getCurrentWorkingDirectory().getChildFile(options.stateOut));
-    return replaceFileWith(
-        file, [&block](juce::OutputStream& stream) { return stream.write(block.getData(), block.getSize()); }, err);
+    return writeFile(file,
+                     [&block](juce::OutputStream& stream) { return stream.write(block.getData(), block.getSize()); });
+}
+
+bool RenderSession::writeFile(const juce::File& file, const std::function<bool(juce::OutputStream&)>& write)
+{
+    std::string error;
+    if (app_files::writeOutputFile(file, write, error))
+        return true;
+    err << "render-host: " << error << "\n";
+    return false;
 }

@@ -6,6 +6,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -27,6 +28,8 @@ private:
     void render();
     bool writeOutput();
     bool writeState();
+    // Reports a failure on err.
+    bool writeFile(const juce::File& file, const std::function<bool(juce::OutputStream&)>& write);
     void pumpMessages(double audioSecondsDone, bool paced);
 
     const RenderHostOptions& options;

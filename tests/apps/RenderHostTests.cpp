@@ -2,6 +2,7 @@
 #include "ProductBridge.h"
 #include "RenderHostFixture.h"
 #include "ScaleDefinition.h"
+#include "SpecialFiles.h"
 #include "VoiceGenerator.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 namespace
@@ -192,6 +194,95 @@ TEST(RenderHost, ABrokenStateIsReportedAndTheRenderGoesOnWithDefaults)
               0);
     EXPECT_NE(errors.find("Error loading GUI State: An unknown Error occurred."), std::string::npos) << errors;
     EXPECT_TRUE(juce::File(scratch.path("out.wav")).existsAsFile());
+}
+
+// A device or a pipe named as an output is written in place (a reader of the FIFO gets the whole
+// file) and stays what it was; a socket is refused before any work, and stays a socket.
+TEST(RenderHost, OutputsThatAreDevicesOrPipesAreWrittenInPlaceAndSocketsRefusedNeverReplaced)
+{
+    Scratch scratch;
+    writeWav(scratch.path("in.wav"), offKeyVoice(50.0, 0.5), 48000.0);
+    const auto folder = scratch.folder.getFullPathName().toStdString();
+    const auto device = testkit::nullDevice(folder);
+    const auto fifo = testkit::makeFifo(folder, "fifo");
+    const auto socket = testkit::makeSocket(folder, "socket");
+    struct Case
+    {
+        const char* name;
+        const char* option;
+        std::string target;
+        mode_t type;
+        int exitStatus;
+    };
+    const Case cases[] = {
+        {"--out to a device", "--out", device, S_IFCHR, 0},
+        {"--state-out to a device", "--state-out", device, S_IFCHR, 0},
+        {"--out to a FIFO", "--out", fifo, S_IFIFO, 0},
+        {"--state-out to a FIFO", "--state-out", fifo, S_IFIFO, 0},
+        {"--out to a socket", "--out", socket, S_IFSOCK, 2},
+        {"--state-out to a socket", "--state-out", socket, S_IFSOCK, 2},
+    };
+    for (const auto& c : cases)
+    {
+        const bool toFifo = c.type == S_IFIFO;
+        std::optional<testkit::FifoReader> reader;
+        if (toFifo)
+            reader.emplace(c.target, 60000);
+        std::vector<std::string> args{"--in", scratch.path("in.wav").toStdString(), c.option, c.target};
+        if (std::string(c.option) == "--state-out")
+            args.insert(args.end(), {"--out", scratch.path("out.wav").toStdString()});
+        std::string errors;
+        EXPECT_EQ(run(args, &errors), c.exitStatus) << c.name << ": " << errors;
+        EXPECT_EQ(testkit::fileTypeOf(c.target), c.type) << c.name << ": the target was replaced";
+        if (c.exitStatus != 0)
+        {
+            EXPECT_NE(errors.find("is a socket"), std::string::npos) << c.name << ": " << errors;
+        }
+        if (reader)
+        {
+            const auto bytes = reader->bytes();
+            ASSERT_TRUE(bytes) << c.name << ": nothing came through the FIFO";
+            if (std::string(c.option) == "--out")
+                EXPECT_EQ(bytes->substr(0, 4), "RIFF") << c.name;
+            else
+                EXPECT_GT(bytes->size(), 16u) << c.name << ": the four chunks";
+        }
+    }
+}
+
+// A state is read only from a regular file no larger than any state the plug-in saves: devices,
+// pipes and sockets are refused unread (a FIFO without a writer must not wait), as is a file
+// that claims more bytes than that, and the exit status is 2.
+TEST(RenderHost, StateSourcesThatAreNotRegularFilesOrTooLargeAreRefusedUnread)
+{
+    Scratch scratch;
+    writeWav(scratch.path("in.wav"), offKeyVoice(50.0, 0.5), 48000.0);
+    const auto folder = scratch.folder.getFullPathName().toStdString();
+    const auto huge = scratch.path("huge.state").toStdString();
+    ASSERT_TRUE(juce::File(huge).create());
+    std::filesystem::resize_file(huge, static_cast<std::uintmax_t>(product_bridge::largestStateBytes() + 1));
+    struct Case
+    {
+        std::string source;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "is a character device"},
+        {testkit::nullDevice(folder), "is a character device"},
+        {testkit::makeFifo(folder, "fifo"), "is a pipe (FIFO)"},
+        {testkit::makeSocket(folder, "socket"), "is a socket"},
+        {folder, "is a folder"},
+        {huge, "more than the largest state"},
+    };
+    const auto out = scratch.path("out.wav").toStdString();
+    for (const auto& c : cases)
+    {
+        std::string errors;
+        EXPECT_EQ(run({"--in", scratch.path("in.wav").toStdString(), "--out", out, "--state-in", c.source}, &errors), 2)
+            << c.source;
+        EXPECT_NE(errors.find(c.mentions), std::string::npos) << c.source << ": " << errors;
+        EXPECT_FALSE(juce::File(out).exists()) << c.source;
+    }
 }
 
 TEST(RenderHost, TheOwnFileCommandGivesAnOutputLinedUpWithItsInput)

@@ -11,8 +11,11 @@
 #include "ScreenCapture.h"
 #include "ScreenPixels.h"
 #include "Screenshots.h"
+#include "SpecialFiles.h"
 
 #include <cmath>
+#include <filesystem>
+#include <optional>
 #include <utility>
 
 using editor_tests::EditorShellTest;
@@ -61,6 +64,14 @@ struct ProgramRun
 {
     int exitCode = -1;
     juce::String output;
+};
+
+// Removed with what it holds, devices and pipes included.
+struct ScratchFolder
+{
+    ScratchFolder() { path.createDirectory(); }
+    ~ScratchFolder() { path.deleteRecursively(); }
+    const juce::File path = juce::File::createTempFile("");
 };
 
 ProgramRun runEditorShot(const juce::StringArray& arguments)
@@ -230,7 +241,21 @@ TEST(EditorShot, WritesTheEditorOfASavedStateAtItsSizeAndPage)
 TEST(EditorShot, RefusesBadArgumentsAndUnreadableStatesWithExitCodeTwo)
 {
     const juce::TemporaryFile pngFile(".png");
+    const juce::TemporaryFile emptyFile(".state");
+    const juce::TemporaryFile hugeFile(".state");
+    ASSERT_TRUE(emptyFile.getFile().create());
+    ASSERT_TRUE(hugeFile.getFile().create());
+    std::filesystem::resize_file(hugeFile.getFile().getFullPathName().toStdString(),
+                                 static_cast<std::uintmax_t>(VarnokTunerAudioProcessor::largestStateBytes + 1));
+    const ScratchFolder folder;
+    const auto scratch = folder.path.getFullPathName().toStdString();
+    const juce::String fifo = testkit::makeFifo(scratch, "fifo");
+    const juce::String socket = testkit::makeSocket(scratch, "socket");
+    const juce::String device = testkit::nullDevice(scratch);
+
     const auto out = pngFile.getFile().getFullPathName();
+    const auto empty = emptyFile.getFile().getFullPathName();
+    const auto huge = hugeFile.getFile().getFullPathName();
     const juce::StringArray cases[] = {
         {},
         {"--state"},
@@ -239,8 +264,18 @@ TEST(EditorShot, RefusesBadArgumentsAndUnreadableStatesWithExitCodeTwo)
         {"--state", out, "--out", out, "--size", "12x"},
         {"--state", out, "--out", out, "--size", "0x100"},
         {"--state", out, "--out", out, "--tab", "-1"},
+        // The help lists pages 0 to 2 and no others.
+        {"--state", out, "--out", out, "--tab", "3"},
         {"--state", out, "--out", out, "--settle-ms", "soon"},
         {"--state", out, "--out", out, "--colour", "red"},
+        // A state file holds a state: not nothing, not a device, a pipe or a socket, and no more
+        // than any state the plug-in saves.
+        {"--state", empty, "--out", out},
+        {"--state", device, "--out", out},
+        {"--state", "/dev/zero", "--out", out},
+        {"--state", fifo, "--out", out},
+        {"--state", socket, "--out", out},
+        {"--state", huge, "--out", out},
     };
     for (const auto& arguments : cases)
     {
@@ -248,6 +283,67 @@ TEST(EditorShot, RefusesBadArgumentsAndUnreadableStatesWithExitCodeTwo)
         EXPECT_EQ(run.exitCode, 2) << arguments.joinIntoString(" ") << "\n" << run.output;
     }
     EXPECT_FALSE(pngFile.getFile().exists());
+    EXPECT_EQ(testkit::fileTypeOf(fifo.toStdString()), S_IFIFO);
+    EXPECT_EQ(testkit::fileTypeOf(device.toStdString()), S_IFCHR);
+}
+
+// What the help says of sizes and outputs: any size is clamped to the editor's limits, and a
+// device or a FIFO is written in place (its reader gets the PNG) while a socket is refused; none
+// of them is replaced.
+TEST(EditorShot, ClampsAnySizeToTheEditorsLimitsAndWritesDevicesAndPipesInPlace)
+{
+    const juce::TemporaryFile stateFile(".state");
+    {
+        VarnokTunerAudioProcessor processor;
+        juce::MemoryBlock state;
+        processor.getStateInformation(state);
+        ASSERT_TRUE(stateFile.getFile().replaceWithData(state.getData(), state.getSize()));
+    }
+    const auto statePath = stateFile.getFile().getFullPathName();
+    const ScratchFolder folder;
+    const auto scratch = folder.path.getFullPathName().toStdString();
+    const auto pngPath = folder.path.getChildFile("shot.png").getFullPathName();
+
+    struct Size
+    {
+        const char* asked;
+        int width, height;
+    };
+    const Size sizes[] = {
+        {"100x100", 970, 710},
+        {"10001x10001", 2200, 1800},
+        {"99999999999x1200", 2200, 1200},
+    };
+    for (const auto& size : sizes)
+    {
+        const auto run =
+            runEditorShot({"--state", statePath, "--out", pngPath, "--size", size.asked, "--settle-ms", "100"});
+        ASSERT_EQ(run.exitCode, 0) << size.asked << "\n" << run.output;
+        // Within a pixel: the window holds the editor in screen pixels at 0.85, so a size like
+        // 970 comes back from the window as 969.
+        const auto picture = juce::ImageFileFormat::loadFrom(juce::File(pngPath));
+        EXPECT_NEAR(picture.getWidth(), size.width, 1) << size.asked;
+        EXPECT_NEAR(picture.getHeight(), size.height, 1) << size.asked;
+    }
+
+    const auto fifo = testkit::makeFifo(scratch, "fifo");
+    const auto socket = testkit::makeSocket(scratch, "socket");
+    const auto device = testkit::nullDevice(scratch);
+    {
+        testkit::FifoReader reader(fifo, 60000);
+        const auto run = runEditorShot({"--state", statePath, "--out", juce::String(fifo), "--settle-ms", "100"});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        const auto bytes = reader.bytes();
+        ASSERT_TRUE(bytes) << "nothing came through the FIFO";
+        EXPECT_EQ(bytes->substr(1, 3), "PNG");
+    }
+    EXPECT_EQ(runEditorShot({"--state", statePath, "--out", juce::String(device), "--settle-ms", "100"}).exitCode, 0);
+    const auto refused = runEditorShot({"--state", statePath, "--out", juce::String(socket), "--settle-ms", "100"});
+    EXPECT_EQ(refused.exitCode, 2) << refused.output;
+    EXPECT_TRUE(refused.output.contains("is a socket")) << refused.output;
+    EXPECT_EQ(testkit::fileTypeOf(fifo), S_IFIFO);
+    EXPECT_EQ(testkit::fileTypeOf(socket), S_IFSOCK);
+    EXPECT_EQ(testkit::fileTypeOf(device), S_IFCHR);
 }
 
 TEST_F(EditorShellTest, LogoClickOpensTheAboutPageOverTheEditor)

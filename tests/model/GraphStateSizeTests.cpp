@@ -406,3 +406,15 @@ TEST_F(GraphStateSize, LongRestsBeyondTheAllowanceAreRefusedWithoutTheirFrames)
         }
     }
 }
+
+// The bound that state files are read against must hold a real session's graph: an hour at its
+// densest, every frame voiced, in notes as short as 20 ms, as the recording would save them.
+TEST_F(GraphStateSize, TheLargestRecordHoldsAnHourOfTheShortestNotes)
+{
+    const auto shortNote = testkit::recordBytes(*makeNote(0, static_cast<int>(GraphData::shortestNoteFrames), 57.0f));
+    const auto denseHour =
+        8 + 4 +
+        GraphData::longestSessionFrames / GraphData::shortestNoteFrames * static_cast<std::int64_t>(shortNote.size());
+    EXPECT_EQ(GraphData::longestSessionFrames, std::int64_t{60} * 60 * GraphObject::framesPerSecond);
+    EXPECT_GE(GraphData::largestRecordBytes, denseHour);
+}
