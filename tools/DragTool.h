@@ -83,17 +83,24 @@ public:
     {
         // During a gesture the zone taken at the press decides.
         if (this->isInGesture())
-            return edgeGrab ? juce::MouseCursor(juce::MouseCursor::LeftRightResizeCursor) : handCursor;
+            return edgeGrab ? juce::MouseCursor(juce::MouseCursor::LeftRightResizeCursor) : getHandCursor();
         if (hovered == nullptr || hovered->object == nullptr)
             return std::nullopt;
         if (getHitZone(*this->workspace.timeRange, *hovered->object, time))
             return juce::MouseCursor(juce::MouseCursor::LeftRightResizeCursor);
-        return handCursor;
+        return getHandCursor();
     }
 
     const std::optional<EdgeGrab>& getEdgeGrab() const noexcept { return edgeGrab; }
-    // Over a note's body and while the body is dragged.
-    const juce::MouseCursor& getHandCursor() const noexcept { return handCursor; }
+    // Over a note's body and while the body is dragged. Made on first use: a cursor is a window
+    // system resource, and the editor may be built where there is no display (the plug-in
+    // build's helper does so).
+    const juce::MouseCursor& getHandCursor() const
+    {
+        if (! handCursor)
+            handCursor = makeDraggingHandCursor();
+        return *handCursor;
+    }
 
 protected:
     void objectPressed(NoteObject* pressed, float time, float) override
@@ -224,7 +231,7 @@ private:
 
     std::unique_ptr<juce::Drawable> icon;
     juce::String helpKey;
-    const juce::MouseCursor handCursor = makeDraggingHandCursor();
+    mutable std::optional<juce::MouseCursor> handCursor;
     // From the press to the latest pointer position: seconds, semitones.
     juce::Point<float> dragOffset;
     bool snapToSemitones = true;
