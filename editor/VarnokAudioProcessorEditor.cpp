@@ -1,5 +1,7 @@
 #include "VarnokAudioProcessorEditor.h"
 
+#include "ChildRemoval.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -64,7 +66,9 @@ VarnokAudioProcessorEditor::~VarnokAudioProcessorEditor()
         removeChildComponent(navbar.get());
         navbar.reset();
     }
-    removeChildComponent(content.get());
+    // The content may hold a shown OpenGL view, which must let go of the window while still on it.
+    if (content != nullptr)
+        hideAndRemoveFromParent(*content);
     content.reset();
 }
 

@@ -1,5 +1,6 @@
 #include "Tabs.h"
 
+#include "ChildRemoval.h"
 #include "IndexFromVar.h"
 
 namespace varnok_audio
@@ -16,7 +17,8 @@ Tabs::~Tabs()
 {
     pageIndex.removeListener(this);
     // A page whose last owner is this container must not be destroyed while still attached to it.
-    removeAllChildren();
+    for (int i = getNumChildComponents(); --i >= 0;)
+        hideAndRemoveFromParent(*getChildComponent(i));
 }
 
 void Tabs::valueChanged(juce::Value& value)
@@ -24,8 +26,9 @@ void Tabs::valueChanged(juce::Value& value)
     if (! value.refersToSameSourceAs(pageIndex))
         return;
 
+    // Hidden first, so that a page's OpenGL views let go of the window while still on it.
     for (int i = getNumChildComponents(); --i >= 0;)
-        removeChildComponent(i);
+        hideAndRemoveFromParent(*getChildComponent(i));
 
     const int index = indexFromVar(pageIndex.getValue());
     if (index < 0 || index >= static_cast<int>(pages.size()))

@@ -100,4 +100,40 @@ testing::AssertionResult bringToFront(juce::Component& component, int timeoutMil
     return testing::AssertionSuccess();
 }
 
+std::vector<juce::Rectangle<int>> viewableChildWindows(unsigned long window)
+{
+    std::vector<juce::Rectangle<int>> shown;
+    auto* display = harnessDisplay();
+    if (display == nullptr || window == 0)
+        return shown;
+    XSync(display, False);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+        return shown;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
+            continue;
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, children[i], root, 0, 0, &x, &y, &child);
+        shown.emplace_back(x, y, attributes.width, attributes.height);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return shown;
+}
+
+std::vector<juce::Rectangle<int>> viewableChildWindows(const juce::Component& onDesktop)
+{
+    const auto* peer = onDesktop.getPeer();
+    if (peer == nullptr)
+        return {};
+    return viewableChildWindows(
+        static_cast<unsigned long>(reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle())));
+}
+
 } // namespace testkit

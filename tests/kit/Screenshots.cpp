@@ -12,6 +12,11 @@ juce::File screenshotFolder()
 
 juce::File saveScreenshot(const juce::Image& image)
 {
+    return saveScreenshot(image, {});
+}
+
+juce::File saveScreenshot(const juce::Image& image, const juce::String& part)
+{
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
     if (test == nullptr)
     {
@@ -20,7 +25,7 @@ juce::File saveScreenshot(const juce::Image& image)
     }
     // Parameterised tests carry slashes in their names.
     const auto name = (juce::String(test->test_suite_name()) + "." + test->name()).replaceCharacter('/', '_');
-    const auto file = screenshotFolder().getChildFile(name + ".png");
+    const auto file = screenshotFolder().getChildFile(name + (part.isEmpty() ? "" : "." + part) + ".png");
 
     if (! image.isValid())
     {

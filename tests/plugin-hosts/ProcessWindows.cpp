@@ -1,5 +1,6 @@
 #include "ProcessWindows.h"
 
+#include "DesktopWindows.h"
 #include "HarnessDisplay.h"
 
 #include <X11/Xatom.h>
@@ -77,14 +78,14 @@ std::optional<juce::Rectangle<int>> viewableBounds(Display* display, Window wind
     XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
     return juce::Rectangle<int>(x, y, attributes.width, attributes.height);
 }
-} // namespace
-
-std::optional<juce::Rectangle<int>> shownWindowOf(int processId)
+struct ShownWindow
 {
-    auto* display = testkit::harnessDisplay();
-    if (display == nullptr)
-        return {};
-    const IgnoredErrors ignored(display);
+    Window window;
+    juce::Rectangle<int> bounds;
+};
+
+std::optional<ShownWindow> largestShownWindow(Display* display, int processId)
+{
     XSync(display, False);
     const auto pidAtom = XInternAtom(display, "_NET_WM_PID", True);
     if (pidAtom == 0)
@@ -100,17 +101,40 @@ std::optional<juce::Rectangle<int>> shownWindowOf(int processId)
             candidates.push_back(inner);
     }
 
-    std::optional<juce::Rectangle<int>> largest;
+    std::optional<ShownWindow> largest;
     for (const auto window : candidates)
     {
         if (windowProcessId(display, window, pidAtom) != processId)
             continue;
         const auto bounds = viewableBounds(display, window);
-        if (bounds &&
-            (! largest || bounds->getWidth() * bounds->getHeight() > largest->getWidth() * largest->getHeight()))
-            largest = bounds;
+        if (bounds && (! largest || bounds->getWidth() * bounds->getHeight() >
+                                        largest->bounds.getWidth() * largest->bounds.getHeight()))
+            largest = ShownWindow{window, *bounds};
     }
     return largest;
+}
+} // namespace
+
+std::optional<juce::Rectangle<int>> shownWindowOf(int processId)
+{
+    auto* display = testkit::harnessDisplay();
+    if (display == nullptr)
+        return {};
+    const IgnoredErrors ignored(display);
+    if (const auto shown = largestShownWindow(display, processId))
+        return shown->bounds;
+    return {};
+}
+
+std::vector<juce::Rectangle<int>> shownChildWindowsOf(int processId)
+{
+    auto* display = testkit::harnessDisplay();
+    if (display == nullptr)
+        return {};
+    const IgnoredErrors ignored(display);
+    if (const auto shown = largestShownWindow(display, processId))
+        return testkit::viewableChildWindows(shown->window);
+    return {};
 }
 
 } // namespace plugin_host_tests

@@ -5,6 +5,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <optional>
+#include <vector>
 
 namespace plugin_host_tests
 {
@@ -12,5 +13,9 @@ namespace plugin_host_tests
 // The largest viewable top-level window of the process, in screen pixels; nothing while the
 // process shows none (or no harness display is open).
 std::optional<juce::Rectangle<int>> shownWindowOf(int processId);
+
+// The viewable windows inside that window (the framework's OpenGL views draw in such child
+// windows), in screen pixels.
+std::vector<juce::Rectangle<int>> shownChildWindowsOf(int processId);
 
 } // namespace plugin_host_tests

@@ -23,10 +23,17 @@ struct Page : juce::Component
         if (attachedWhenDestroyed != nullptr)
             *attachedWhenDestroyed = getParentComponent() != nullptr;
     }
-    void parentHierarchyChanged() override { ++hierarchyChanges; }
+    void parentHierarchyChanged() override
+    {
+        ++hierarchyChanges;
+        if (getParentComponent() == nullptr && isVisible())
+            ++detachedWhileVisible;
+    }
 
     bool* attachedWhenDestroyed;
     int hierarchyChanges = 0;
+    // A page still visible as it leaves its window keeps an OpenGL view inside it attached there.
+    int detachedWhileVisible = 0;
     int pageState = 0;
 };
 
@@ -146,6 +153,27 @@ TEST(Tabs, PageOwnedOnlyByTheContainerIsDetachedBeforeItIsDestroyed)
         ASSERT_EQ(shownPage(tabs), 0);
     }
     EXPECT_FALSE(attachedAtDestruction);
+}
+
+TEST(Tabs, PagesLeaveTheContainerHiddenAndShowAgainWhenChosen)
+{
+    auto pages = makePages(2);
+    auto& first = dynamic_cast<Page&>(*pages[0]);
+    auto& second = dynamic_cast<Page&>(*pages[1]);
+    {
+        Tabs tabs(pages);
+        for (const int index : {1, 0, 1})
+        {
+            tabs.pageIndex = index;
+            testkit::runMessageLoopFor(20);
+            EXPECT_TRUE(tabs.pages[static_cast<size_t>(index)]->isVisible()) << index;
+        }
+        ASSERT_GE(first.hierarchyChanges, 3);
+    }
+    // Switching away from each page, and the container going while the second is shown.
+    EXPECT_EQ(first.detachedWhileVisible, 0);
+    EXPECT_EQ(second.detachedWhileVisible, 0);
+    EXPECT_EQ(second.getParentComponent(), nullptr);
 }
 
 TEST(Tabs, MissingPageShowsNothing)
