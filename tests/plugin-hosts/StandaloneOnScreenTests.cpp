@@ -443,9 +443,8 @@ TEST_F(StandaloneOnScreen, OpensTheEditorAtItsSavedSizeWithPageAndBoundSettingsS
     EXPECT_GT(testkit::countPixels(bar, bar.getBounds(), testkit::near(accent, 30)), 50);
     EXPECT_GT(testkit::countPixels(bar, bar.getBounds(), [](juce::Colour c) { return c.getBrightness() > 0.8f; }), 200);
 
-    // The Simple page's colour between the navigation bar (70 high) and the strip (120 high).
-    const int pageMiddle = physical(70 + (800 - 70 - 120) / 2);
-    EXPECT_TRUE(testkit::pixelNear(editor, physical(550), pageMiddle, page, 3));
+    // The Simple page's colour in its left half, clear of the keyboard panel, below the bar (70 high).
+    EXPECT_TRUE(testkit::pixelNear(editor, physical(30), physical(70 + 30), page, 3));
 
     // Four bars in the strip at the bottom, the tuning pair from x 50 and the tolerance pair
     // ending at 50 before the right edge, each lit as far as its parameter's stored value.
@@ -479,7 +478,8 @@ TEST_F(StandaloneOnScreen, ShowsTheAlertOfAStateThatFailedBeforeTheEditorOpened)
     const auto panelLeft = (editor.getWidth() - physical(390)) / 2;
     EXPECT_NEAR(icon.getX(), panelLeft + physical(20), 6);
     EXPECT_TRUE(testkit::pixelNear(editor, icon.getX() - physical(10), icon.getBottom() + physical(5), alertPanel, 3));
-    const juce::Point<int> dimmed(physical(100), physical(400));
+    // On the Simple page's own background, above its keyboard panel.
+    const juce::Point<int> dimmed(physical(30), physical(70 + 30));
     EXPECT_TRUE(testkit::pixelNear(editor, dimmed.x, dimmed.y, page.interpolatedWith(juce::Colours::black, 0.8f), 5));
     // The strip under the layer: no bar keeps its own light colour.
     const auto strip = stripOf(editor);
