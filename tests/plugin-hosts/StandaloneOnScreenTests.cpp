@@ -622,10 +622,12 @@ protected:
 
     // Input the program did not take within a while (the page, the about page or the tab did not
     // change) is given a one-pixel move of the pointer, which the framework reads as news on its X
-    // connection, and then made again as a user would, at most twice; inputsRepeated counts the
-    // nudges and the repeats for the report.
+    // connection, and, when it may safely come twice (a tab's click, Escape), is made again as a user
+    // would, at most twice. A second click on the logo could land on the layer it opened and close
+    // it, so that one is only waited for. inputsNudged and inputsRepeated go to the report.
     testing::AssertionResult actUntil(const std::function<testing::AssertionResult()>& act,
-                                      const std::function<bool()>& taken, const juce::String& what)
+                                      const std::function<bool()>& taken, const juce::String& what,
+                                      bool mayComeTwice = true)
     {
         auto waitFor = [&](juce::uint32 milliseconds)
         {
@@ -638,21 +640,25 @@ protected:
             }
             return false;
         };
-        for (int attempt = 0; attempt < 3; ++attempt)
+        const int attempts = mayComeTwice ? 3 : 1;
+        for (int attempt = 0; attempt < attempts; ++attempt)
         {
             if (attempt > 0)
                 ++inputsRepeated;
             if (auto done = act(); ! done)
                 return done;
-            if (waitFor(2000u))
-                return testing::AssertionSuccess();
-            ++inputsNudged;
-            testkit::moveMouseTo(pointer + juce::Point<int>(1, 0));
-            testkit::moveMouseTo(pointer);
             if (waitFor(3000u))
                 return testing::AssertionSuccess();
+            for (int nudge = 0; nudge < (mayComeTwice ? 1 : 3); ++nudge)
+            {
+                ++inputsNudged;
+                testkit::moveMouseTo(pointer + juce::Point<int>(1, 0));
+                testkit::moveMouseTo(pointer);
+                if (waitFor(4000u))
+                    return testing::AssertionSuccess();
+            }
         }
-        return failure(what + " was not taken in three tries");
+        return failure(what + " was not taken");
     }
 
     // The tab whose text is drawn in the accent colour: -1 with none (the modal layer darkens the
@@ -712,7 +718,7 @@ protected:
     {
         // The layer darkens the bar as it fades in: no tab shows the accent colour any more.
         if (auto clicked = actUntil([&] { return click(layout.logo); }, [&] { return selectedTab() == -1; },
-                                    "the click on the logo");
+                                    "the click on the logo", false);
             ! clicked)
             return clicked;
         if (! awaitScreen([&] { return ! noteEditorWindowShown() && aboutPageWhole(); }))
