@@ -2,6 +2,7 @@
 
 #include "DeleteHotkey.h"
 #include "DragTool.h"
+#include "FormantCorrectionTool.h"
 #include "GlueHotkey.h"
 #include "GlueTool.h"
 #include "GraphView.h"
@@ -9,6 +10,7 @@
 #include "GraphicalToolbar.h"
 #include "HistorySteps.h"
 #include "IndexFromVar.h"
+#include "PitchCorrectionTool.h"
 #include "ScrollTool.h"
 #include "SelectAllHotkey.h"
 #include "SelectNeighborHotkey.h"
@@ -17,6 +19,7 @@
 #include "SplitTool.h"
 #include "TargetNoteHotkey.h"
 #include "TransposeHotkey.h"
+#include "VibratoTool.h"
 #include "Workspace.h"
 #include "WorkspaceHotkeyPointer.h"
 #include "ZoomTool.h"
@@ -65,6 +68,12 @@ GraphicalTab::GraphicalTab(std::shared_ptr<varnok_audio::GuiState> state, std::s
         std::make_unique<DragTool<extractTargetNote>>(graph, workspace, "graphical.toolbar.tools.note_editing.drag"),
         std::make_unique<DragTool<extractFormantShift>>(graph, workspace,
                                                         "graphical.toolbar.tools.formant_editing.drag"));
+    tools[correctionPlace] = ToolPair(std::make_unique<PitchCorrectionTool>(graph, workspace),
+                                      std::make_unique<FormantCorrectionTool>(graph, workspace));
+    tools[vibratoPlace] = ToolPair(std::make_unique<VibratoTool<targetNoteVibrato>>(
+                                       graph, workspace, "graphical.toolbar.tools.note_editing.vibrato"),
+                                   std::make_unique<VibratoTool<formantShiftVibrato>>(
+                                       graph, workspace, "graphical.toolbar.tools.formant_editing.vibrato"));
     tools[splitPlace] = ToolPair(std::make_unique<SplitTool>(graph, workspace));
     tools[gluePlace] = ToolPair(std::make_unique<GlueTool>(graph, workspace));
 

@@ -72,4 +72,19 @@ std::unique_ptr<juce::Drawable> wasteBin()
 </g>
 </svg>)");
 }
+
+std::unique_ptr<juce::Drawable> vibratoWave()
+{
+    return parse(R"(<svg xmlns="http://www.w3.org/2000/svg" width="26" height="13" viewBox="0 0 26 13" fill="none">
+<path stroke="#ffffff" stroke-width="3" stroke-miterlimit="10" d="M0 2C4.23462 2 4.23462 10.7716 8.46924 10.7716C12.7039 10.7716 12.7188 2 16.9535 2C21.1881 2 21.203 10.7716 25.4377 10.7716"/>
+</svg>)");
+}
+
+std::unique_ptr<juce::Drawable> correctedCurve()
+{
+    return parse(
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="23.958" height="25.456" viewBox="0 -8.456 23.958 25.456">
+<polyline fill="none" stroke="#ffffff" stroke-width="3" stroke-miterlimit="10" points="0,4 5.313,4.034 9.125,12.844 14.594,-3.938 17.938,4.044 23.958,4.063"/>
+</svg>)");
+}
 } // namespace tool_icons

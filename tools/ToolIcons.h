@@ -21,4 +21,9 @@ std::unique_ptr<juce::Drawable> formantLetter();
 std::unique_ptr<juce::Drawable> undoArrow();
 // The clear button's waste bin, 20 x 22.
 std::unique_ptr<juce::Drawable> wasteBin();
+// The vibrato tools' wave of two periods, 26 x 13.
+std::unique_ptr<juce::Drawable> vibratoWave();
+// The correction tools' flat line with one dip and one peak in its middle, like a corrected
+// pitch curve, 23.958 x 25.456.
+std::unique_ptr<juce::Drawable> correctedCurve();
 } // namespace tool_icons

@@ -4,11 +4,13 @@
 // kept in the GUI state across tabs.
 
 #include "DragTool.h"
+#include "FormantCorrectionTool.h"
 #include "GlueTool.h"
 #include "GraphView.h"
 #include "GraphicalSidebar.h"
 #include "GraphicalToolbar.h"
 #include "MessageLoop.h"
+#include "PitchCorrectionTool.h"
 #include "PixelProbe.h"
 #include "RealMouse.h"
 #include "Screenshots.h"
@@ -16,6 +18,7 @@
 #include "SelectionTool.h"
 #include "SplitTool.h"
 #include "TabFixture.h"
+#include "VibratoTool.h"
 #include "ZoomTool.h"
 
 #include <cmath>
@@ -64,7 +67,7 @@ TEST_F(GraphicalTabTest, TheWorkspaceKeepsTheTabsSelectionScrollAndZoomTools)
     EXPECT_NE(tab->getActiveTool(), interaction.selectionTool.get());
 }
 
-TEST_F(GraphicalTabTest, TheToolTableHoldsSevenPlacesWithDragSplitAndGlue)
+TEST_F(GraphicalTabTest, TheToolTableHoldsSevenPlacesAndTheirTools)
 {
     EXPECT_EQ(models.guiState->getValue(GraphicalTab::toolIndexKey).getValue(), juce::var(0));
     const auto& tools = tab->getTools();
@@ -76,8 +79,20 @@ TEST_F(GraphicalTabTest, TheToolTableHoldsSevenPlacesWithDragSplitAndGlue)
     EXPECT_EQ(dragNotes->getHelpKey(), "graphical.toolbar.tools.note_editing.drag");
     EXPECT_EQ(dragFormants->getHelpKey(), "graphical.toolbar.tools.formant_editing.drag");
     // The places of the tools the later work brings hold none yet.
-    for (std::size_t place = 1; place <= 4; ++place)
+    for (std::size_t place = 1; place <= 2; ++place)
         EXPECT_EQ(tools[place].noteTool, nullptr) << place;
+    auto* pitchCorrection = dynamic_cast<PitchCorrectionTool*>(tools[3].noteTool.get());
+    auto* formantCorrection = dynamic_cast<FormantCorrectionTool*>(tools[3].formantTool.get());
+    auto* pitchVibrato = dynamic_cast<VibratoTool<targetNoteVibrato>*>(tools[4].noteTool.get());
+    auto* formantVibrato = dynamic_cast<VibratoTool<formantShiftVibrato>*>(tools[4].formantTool.get());
+    ASSERT_NE(pitchCorrection, nullptr);
+    ASSERT_NE(formantCorrection, nullptr);
+    ASSERT_NE(pitchVibrato, nullptr);
+    ASSERT_NE(formantVibrato, nullptr);
+    EXPECT_EQ(pitchCorrection->getHelpKey(), "graphical.toolbar.tools.note_editing.pitch_correction");
+    EXPECT_EQ(formantCorrection->getHelpKey(), "graphical.toolbar.tools.formant_editing.formant_correction");
+    EXPECT_EQ(pitchVibrato->getHelpKey(), "graphical.toolbar.tools.note_editing.vibrato");
+    EXPECT_EQ(formantVibrato->getHelpKey(), "graphical.toolbar.tools.formant_editing.vibrato");
     auto* split = tools[5].noteTool.get();
     auto* glue = tools[6].noteTool.get();
     EXPECT_NE(dynamic_cast<SplitTool*>(split), nullptr);
@@ -88,9 +103,10 @@ TEST_F(GraphicalTabTest, TheToolTableHoldsSevenPlacesWithDragSplitAndGlue)
     EXPECT_EQ(glue->getHelpKey(), "graphical.toolbar.tools.common.glue");
 
     EXPECT_EQ(tab->getActiveTool(), dragNotes);
-    EXPECT_EQ(tab->getToolsForMode(false), (std::vector<Tool*>{dragNotes, split, glue}));
-    EXPECT_EQ(tab->getToolsForMode(true), (std::vector<Tool*>{dragFormants, split, glue}));
-    EXPECT_EQ(tab->getToolPlaces(), (std::vector<std::size_t>{0, 5, 6}));
+    EXPECT_EQ(tab->getToolsForMode(false), (std::vector<Tool*>{dragNotes, pitchCorrection, pitchVibrato, split, glue}));
+    EXPECT_EQ(tab->getToolsForMode(true),
+              (std::vector<Tool*>{dragFormants, formantCorrection, formantVibrato, split, glue}));
+    EXPECT_EQ(tab->getToolPlaces(), (std::vector<std::size_t>{0, 3, 4, 5, 6}));
 
     // A tool without a formant variant is the same in both modes.
     models.guiState->getValue(GraphicalTab::toolIndexKey) = 6;
@@ -123,12 +139,12 @@ TEST_P(SavedToolIndex, ThatNamesNoToolGivesTheToolOfTheFirstPlace)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SavedToolIndex,
-    ::testing::Values(SavedIndex{"PlaceWithoutItsToolYet", 3}, SavedIndex{"PastTheTable", 7},
+    ::testing::Values(SavedIndex{"PlaceWithoutItsToolYet", 1}, SavedIndex{"PastTheTable", 7},
                       SavedIndex{"Negative", -1}, SavedIndex{"Huge", std::numeric_limits<int>::max()},
                       SavedIndex{"HugeInt64", juce::var(std::numeric_limits<juce::int64>::min())},
                       SavedIndex{"Fraction", 0.75}, SavedIndex{"NotANumber", std::nan("")},
                       SavedIndex{"Infinite", std::numeric_limits<double>::infinity()},
-                      SavedIndex{"Text", juce::var("drag")}, SavedIndex{"NumberAsText", juce::var("4")},
+                      SavedIndex{"Text", juce::var("drag")}, SavedIndex{"NumberAsTextPastTheTable", juce::var("9")},
                       SavedIndex{"Missing", juce::var()}),
     [](const ::testing::TestParamInfo<SavedIndex>& param) { return std::string(param.param.name); });
 
@@ -215,8 +231,8 @@ TEST_F(GraphicalTabTest, DigitKeysChooseOnlyThePlacesThatHoldATool)
         juce::juce_wchar digit;
         bool used;
         int index;
-    } cases[] = {{'7', true, 6},  {'6', true, 5},  {'2', false, 5}, {'8', false, 5},
-                 {'9', false, 5}, {'0', false, 5}, {'1', true, 0}};
+    } cases[] = {{'7', true, 6},  {'6', true, 5}, {'2', false, 5}, {'8', false, 5}, {'9', false, 5},
+                 {'0', false, 5}, {'1', true, 0}, {'4', true, 3},  {'5', true, 4}};
     for (const auto& c : cases)
     {
         EXPECT_EQ(tab->keyPressed(typed(c.digit)), c.used) << static_cast<char>(c.digit);

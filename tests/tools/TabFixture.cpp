@@ -125,6 +125,24 @@ testing::AssertionResult TabTest::dragTo(float time, float note, int steps)
     return testing::AssertionSuccess();
 }
 
+void TabTest::pressAt(float time, float note)
+{
+    pressTime = time;
+    pressNote = note;
+    workspace().interaction.handleMouseDown({}, time, note);
+}
+
+void TabTest::dragGestureBy(float seconds, float semitones)
+{
+    if (auto* tool = workspace().interaction.getPressedTool())
+        tool->mouseDrag({}, pressTime, pressNote, pressTime + seconds, pressNote + semitones);
+}
+
+void TabTest::releaseGesture(bool wasDragged)
+{
+    workspace().interaction.handleMouseUp(wasDragged, pressTime, pressNote);
+}
+
 juce::Image TabTest::captureTab() const
 {
     return testkit::captureOnScreen(*tab);

@@ -52,6 +52,13 @@ protected:
     // Moves there in a few steps, as a hand does.
     testing::AssertionResult dragTo(float time, float note, int steps = 4);
 
+    // A gesture as the workspace's dispatcher runs it, without the pointer: the press at a graph
+    // position (a pressed note that is not selected is selected first), drag steps to offsets
+    // from the press, and the release.
+    void pressAt(float time, float note);
+    void dragGestureBy(float seconds, float semitones);
+    void releaseGesture(bool wasDragged = true);
+
     // The tab as the X server shows it.
     juce::Image captureTab() const;
     // The workspace's pixel of a graph position, in the captured tab picture.
@@ -64,6 +71,10 @@ protected:
     std::shared_ptr<GraphObject> noteA;
     std::shared_ptr<GraphObject> noteB;
     std::shared_ptr<GraphObject> noteC;
+
+private:
+    float pressTime = 0.0f;
+    float pressNote = 0.0f;
 };
 
 } // namespace toolstest

@@ -37,11 +37,11 @@ protected:
 
 TEST_F(ToolbarTest, CentresItsFourGroupsWithABarInEachFiftyPixelGap)
 {
-    // 40 (mode), 126 (three tools), 83 (undo and redo), 40 (clear) and three gaps: 439 in 737.
+    // 40 (mode), 212 (five tools), 83 (undo and redo), 40 (clear) and three gaps: 525 in 737.
     const std::vector<juce::Component*> groups{toolbar().formantToggle.get(), toolbar().toolButtons.get(),
                                                toolbar().undoRedoRow.get(), toolbar().clearButton.get()};
-    const int expectedX[] = {149, 239, 415, 548};
-    const int expectedWidth[] = {40, 126, 83, 40};
+    const int expectedX[] = {106, 196, 458, 591};
+    const int expectedWidth[] = {40, 212, 83, 40};
     ASSERT_EQ(toolbar().getNumChildComponents(), 4);
     for (std::size_t i = 0; i < groups.size(); ++i)
     {
@@ -122,8 +122,11 @@ TEST_F(ToolbarTest, ClearRemovesTheSelectionOrEverythingAsOneUndoStep)
 
 TEST_F(ToolbarTest, ASwitchOfModeKeepsTheLitPlaceAndSwapsTheTools)
 {
+    // Glue is the last button.
+    const int glueButton = static_cast<int>(toolbar().toolButtons->items.size()) - 1;
     toolIndex() = static_cast<int>(GraphicalTab::gluePlace);
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return litButton() == 2; }, 3000)) << "the glue button to be lit";
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return litButton() == glueButton; }, 3000))
+        << "the glue button to be lit";
     EXPECT_EQ(tooltipOfButton(0), "graphical.toolbar.tools.note_editing.drag");
     const auto* noteButtons = toolbar().toolButtons.get();
 
@@ -131,25 +134,25 @@ TEST_F(ToolbarTest, ASwitchOfModeKeepsTheLitPlaceAndSwapsTheTools)
     ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return toolbar().toolButtons.get() != noteButtons; }, 3000))
         << "the tool buttons to be rebuilt";
     EXPECT_EQ(tooltipOfButton(0), "graphical.toolbar.tools.formant_editing.drag");
-    EXPECT_EQ(tooltipOfButton(1), "graphical.toolbar.tools.common.split");
-    EXPECT_EQ(tooltipOfButton(2), "graphical.toolbar.tools.common.glue");
+    EXPECT_EQ(tooltipOfButton(static_cast<std::size_t>(glueButton) - 1), "graphical.toolbar.tools.common.split");
+    EXPECT_EQ(tooltipOfButton(static_cast<std::size_t>(glueButton)), "graphical.toolbar.tools.common.glue");
     testkit::runMessageLoopFor(50);
-    EXPECT_EQ(litButton(), 2);
+    EXPECT_EQ(litButton(), glueButton);
     EXPECT_EQ(static_cast<int>(toolIndex().getValue()), 6);
     EXPECT_TRUE(static_cast<bool>(toolbar().formantToggle->toggleState.getValue()));
 }
 
 TEST_F(ToolbarTest, ARestoredIndexWithoutAToolLightsTheFirstButtonAndStaysStored)
 {
-    toolIndex() = 3;
+    toolIndex() = 1;
     testkit::runMessageLoopFor(50);
     EXPECT_EQ(litButton(), 0);
-    EXPECT_EQ(static_cast<int>(toolIndex().getValue()), 3);
+    EXPECT_EQ(static_cast<int>(toolIndex().getValue()), 1);
 }
 
 TEST_F(ToolbarTest, ARealClickOnAToolButtonChoosesTheTool)
 {
-    auto& glueButton = *toolbar().toolButtons->items.at(2);
+    auto& glueButton = *toolbar().toolButtons->items.back();
     ASSERT_TRUE(testkit::moveMouseTo(glueButton, glueButton.getLocalBounds().getCentre()));
     testkit::runMessageLoopFor(30);
     ASSERT_TRUE(testkit::pressMouseButton());
