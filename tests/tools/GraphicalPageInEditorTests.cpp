@@ -2,9 +2,11 @@
 // the graph view with the processor's notes at the editor's scale, and a band dragged with the
 // real mouse selects the note under it in the processor's graph. A voice recorded through the
 // processor shows as a note with the toolbar, sidebar and note scroll bar around it; dragged up
-// with the real mouse, the note is what the processor sings when the take is played again.
+// with the real mouse, the note is what the processor sings when the take is played again; given a
+// vibrato with the vibrato tool, the played take sings it at the rate and depth the tool set.
 
 #include "DesktopWindows.h"
+#include "FinePitchMeasure.h"
 #include "GraphDataFixture.h"
 #include "GraphView.h"
 #include "GraphicalSidebar.h"
@@ -26,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <complex>
 #include <vector>
 
 namespace toolstest
@@ -172,6 +176,29 @@ protected:
         return testkit::median(testkit::voicedNotes(output, PlayingHost::rate, from, to)).value_or(0.0);
     }
 
+    // Opens the Graphical page, records the take on it and shows the whole take, the note low in
+    // the view with room above.
+    void recordTakeOnThePage()
+    {
+        page = openGraphicalPage();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return processor->tunerOptions->graphicalMode.load(); }, 3000))
+            << "the Graphical page to switch graphical mode on";
+        play();
+        note = recordedNote();
+        ASSERT_NE(note, nullptr);
+        ASSERT_GT(note->frames.size(), 800u);
+        ASSERT_FLOAT_EQ(note->tuning.targetNote.start.getValue(), 52.0f);
+
+        auto& view = page->getGraphView();
+        view.timeRange->setZoom(150.0f, 0.0f);
+        view.timeRange->setVisibleStart(0.0f);
+        view.noteRange->setVisibleStart(48.0f);
+        testkit::runMessageLoopFor(100);
+        noteMiddle = (static_cast<float>(note->startFrame) + static_cast<float>(note->frames.size()) * 0.5f) /
+                     static_cast<float>(GraphObject::framesPerSecond);
+    }
+
     std::shared_ptr<GraphObject> recordedNote() const
     {
         std::shared_ptr<GraphObject> longest;
@@ -183,6 +210,10 @@ protected:
 
     PlayingHost host;
     std::vector<float> voice;
+    GraphicalTab* page = nullptr;
+    std::shared_ptr<GraphObject> note;
+    // Seconds.
+    float noteMiddle = 0.0f;
 };
 
 TEST_F(GraphicalPageInEditor, ShowsTheProcessorsNotesAndSelectsThemWithTheMouse)
@@ -225,26 +256,9 @@ TEST_F(GraphicalPageInEditor, ShowsTheProcessorsNotesAndSelectsThemWithTheMouse)
 
 TEST_F(RecordedTakeInEditor, ANoteDraggedUpWithTheMouseIsWhatThePlayedTakeSings)
 {
-    auto* page = openGraphicalPage();
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return processor->tunerOptions->graphicalMode.load(); }, 3000))
-        << "the Graphical page to switch graphical mode on";
-
-    play();
-    const auto note = recordedNote();
-    ASSERT_NE(note, nullptr);
-    ASSERT_GT(note->frames.size(), 800u);
-    ASSERT_FLOAT_EQ(note->tuning.targetNote.start.getValue(), 52.0f);
-
-    // The whole take in view, the note low in it with room above.
+    ASSERT_NO_FATAL_FAILURE(recordTakeOnThePage());
     auto& view = page->getGraphView();
-    view.timeRange->setZoom(150.0f, 0.0f);
-    view.timeRange->setVisibleStart(0.0f);
-    view.noteRange->setVisibleStart(48.0f);
-    testkit::runMessageLoopFor(100);
     auto& workspace = *view.workspace;
-    const float noteMiddle = (static_cast<float>(note->startFrame) + static_cast<float>(note->frames.size()) * 0.5f) /
-                             static_cast<float>(GraphObject::framesPerSecond);
 
     // The note, the toolbar, the sidebar and the note scroll bar on the page.
     EXPECT_TRUE(page->getToolbar().isShowing());
@@ -275,6 +289,94 @@ TEST_F(RecordedTakeInEditor, ANoteDraggedUpWithTheMouseIsWhatThePlayedTakeSings)
     const auto output = play();
     EXPECT_NEAR(heardNote(output), 55.0, 0.01);
     EXPECT_EQ(recordedNote(), note) << "playing over the note records nothing over it";
+}
+
+// The sinusoid that best fits a pitch track: the rate with the strongest component between 2 and
+// 16 Hz, found by a scan in hundredths of a hertz, and its peak deviation in cents about the mean.
+struct FittedVibrato
+{
+    double hz = 0.0;
+    double cents = 0.0;
+};
+
+FittedVibrato fitVibrato(const std::vector<double>& notes, double framesPerSecond)
+{
+    double mean = 0.0;
+    for (const double note : notes)
+        mean += note;
+    mean /= static_cast<double>(notes.size());
+    FittedVibrato best;
+    double strongest = 0.0;
+    for (double hz = 2.0; hz <= 16.0; hz += 0.01)
+    {
+        std::complex<double> sum;
+        for (std::size_t i = 0; i < notes.size(); ++i)
+            sum += (notes[i] - mean) * std::polar(1.0, -2.0 * juce::MathConstants<double>::pi * hz *
+                                                           static_cast<double>(i) / framesPerSecond);
+        if (std::abs(sum) > strongest)
+        {
+            strongest = std::abs(sum);
+            best = {hz, 100.0 * 2.0 * strongest / static_cast<double>(notes.size())};
+        }
+    }
+    return best;
+}
+
+TEST_F(RecordedTakeInEditor, ANoteGivenVibratoWithTheToolSingsItsRateAndDepth)
+{
+    ASSERT_NO_FATAL_FAILURE(recordTakeOnThePage());
+    const auto& vibrato = note->tuning.targetNote.vibrato;
+    ASSERT_EQ(vibrato.amplitude.getValue(), 0) << "a recorded note has no vibrato depth";
+    auto& view = page->getGraphView();
+    auto& workspace = *view.workspace;
+    EXPECT_TRUE(waitUntilDrawnAt(view, pixelOf(view, noteMiddle, 52.0f))) << "the recorded note to be drawn";
+
+    // Key 5 chooses the vibrato tool; a press on the note and a drag up and to the right.
+    ASSERT_TRUE(page->keyPressed(juce::KeyPress('5', juce::ModifierKeys(), '5')));
+    ASSERT_TRUE(testkit::moveMouseTo(workspace, pixelOf(view, noteMiddle, 52.0f)));
+    testkit::runMessageLoopFor(30);
+    ASSERT_TRUE(testkit::pressMouseButton());
+    testkit::runMessageLoopFor(50);
+    for (int step = 1; step <= 4; ++step)
+    {
+        const float share = static_cast<float>(step) / 4.0f;
+        ASSERT_TRUE(testkit::moveMouseTo(workspace, pixelOf(view, noteMiddle + 0.1f * share, 52.0f + 1.2f * share)));
+        testkit::runMessageLoopFor(30);
+    }
+    ASSERT_TRUE(testkit::releaseMouseButton());
+    testkit::runMessageLoopFor(50);
+    EXPECT_FALSE(processor->graphData->hasOpenTransaction());
+    EXPECT_TRUE(vibrato.enabled.getValue());
+    const int depth = vibrato.amplitude.getValue();
+    const double rate = vibrato.frequency.getValue();
+    // About 60 cents and 8.5 Hz, as far as the pointer's pixels allow.
+    ASSERT_GT(depth, 40);
+    ASSERT_GT(rate, 7.5);
+
+    testkit::runMessageLoopFor(150);
+    processor->graphData->timerCallback();
+    const auto output = play();
+
+    // Windows of 21 ms every 2 ms over the middle of the note, where no edge of the note is near.
+    const auto latency = static_cast<std::size_t>(processor->getLatencySamples());
+    const auto from = static_cast<std::size_t>(0.6 * PlayingHost::rate) + latency;
+    const auto to = static_cast<std::size_t>(2.0 * PlayingHost::rate) + latency;
+    const std::size_t hop = 96;
+    // The voice stays near E3, so the search for its period may stay within half the window.
+    testkit::FinePitchOptions near;
+    near.minHz = 120.0;
+    near.maxHz = 400.0;
+    const auto track = testkit::measureFineNotes(output, PlayingHost::rate, from, to, 1024, hop, near);
+    std::vector<double> notes;
+    for (const auto& heard : track.notes)
+        if (heard)
+            notes.push_back(*heard);
+    ASSERT_EQ(notes.size(), track.notes.size()) << "the corrected voice is voiced throughout";
+    const auto heard = fitVibrato(notes, PlayingHost::rate / static_cast<double>(hop));
+    EXPECT_NEAR(heard.hz, rate, 0.15);
+    // A window a fifth of a period long flattens the peaks by a few percent.
+    EXPECT_NEAR(heard.cents, depth, 0.08 * depth);
+    EXPECT_NEAR(*track.median(), 52.0, 0.15) << "about the target note";
 }
 
 } // namespace
