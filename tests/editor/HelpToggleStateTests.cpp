@@ -1,0 +1,199 @@
+#include "HelpToggleState.h"
+#include "MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace
+{
+using varnok_audio::HelpToggleState;
+using Clock = std::chrono::steady_clock;
+
+// A pass comes once a second and the timer brings it over in 50 ms; two seconds in all, with room
+// for a loaded machine.
+constexpr int acrossEditorsMilliseconds = 4000;
+
+long long millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// Every test runs in a home folder of its own, so the marker starts absent and no test sees another's.
+class HelpToggleStateTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        home = juce::File::createTempFile("help-home");
+        ASSERT_TRUE(home.createDirectory());
+        const char* previous = std::getenv("HOME");
+        previousHome = previous != nullptr ? previous : "";
+        ::setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+    }
+
+    void TearDown() override
+    {
+        ::setenv("HOME", previousHome.toRawUTF8(), 1);
+        home.deleteRecursively();
+    }
+
+    juce::File productFolder() const { return home.getChildFile(".config/VarnokAudio/VarnokTuner"); }
+    juce::File marker() const { return productFolder().getChildFile("HelpDisabled"); }
+
+    static bool isOn(HelpToggleState& state) { return static_cast<bool>(state.enabled.getValue()); }
+
+    juce::File home;
+    juce::String previousHome;
+};
+
+TEST_F(HelpToggleStateTest, WithNoFolderCreatesItStartsOnAndWritesNothing)
+{
+    ASSERT_FALSE(home.getChildFile(".config").exists());
+    HelpToggleState state;
+    EXPECT_TRUE(productFolder().isDirectory());
+    EXPECT_EQ(state.markerFile, marker());
+    // The lock is the user's own, not a name in a folder every user may write.
+    EXPECT_TRUE(state.lockFile.isAChildOf(home));
+
+    testkit::runMessageLoopFor(2 * HelpToggleState::passIntervalMilliseconds + 200);
+    EXPECT_TRUE(isOn(state));
+    EXPECT_FALSE(marker().exists());
+}
+
+TEST_F(HelpToggleStateTest, FollowsTheMarkerOnDiskAndTakesADirectoryForOn)
+{
+    struct Case
+    {
+        const char* what;
+        bool makeFile;
+        bool makeDirectory;
+        bool expectedOn;
+    };
+    const Case cases[] = {
+        {"a marker file", true, false, false},
+        {"a directory named like the marker", false, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(productFolder().createDirectory());
+        if (c.makeFile)
+        {
+            ASSERT_TRUE(marker().create());
+        }
+        if (c.makeDirectory)
+        {
+            ASSERT_TRUE(marker().createDirectory());
+        }
+
+        HelpToggleState state;
+        if (c.expectedOn)
+            testkit::runMessageLoopFor(HelpToggleState::passIntervalMilliseconds + 300);
+        else
+            EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return ! isOn(state); }, "help switched off by the marker"));
+        EXPECT_EQ(isOn(state), c.expectedOn);
+        EXPECT_TRUE(marker().exists()) << "reading never changes the disk";
+        marker().deleteRecursively();
+    }
+}
+
+TEST_F(HelpToggleStateTest, AToggleInOneEditorReachesAnotherWithinAboutTwoSeconds)
+{
+    HelpToggleState first;
+    HelpToggleState second;
+
+    for (const bool on : {false, true})
+    {
+        SCOPED_TRACE(on ? "switched on" : "switched off");
+        const auto start = Clock::now();
+        first.enabled = on;
+        EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return isOn(second) == on; }, "the other editor following",
+                                                 acrossEditorsMilliseconds))
+            << "after " << millisecondsSince(start) << " ms";
+        EXPECT_EQ(marker().existsAsFile(), ! on);
+        EXPECT_EQ(isOn(first), on) << "the editor that wrote keeps its value";
+    }
+}
+
+TEST_F(HelpToggleStateTest, TwoQuickTogglesWriteOnlyTheLast)
+{
+    HelpToggleState state;
+    // Let the first read pass go by, so both toggles fall between two passes.
+    testkit::runMessageLoopFor(300);
+
+    std::atomic<bool> markerSeen{false};
+    std::atomic<bool> watching{true};
+    std::thread watcher(
+        [&]
+        {
+            while (watching.load())
+            {
+                if (marker().exists())
+                    markerSeen = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+
+    state.enabled = false;
+    state.enabled = true;
+    testkit::runMessageLoopFor(2 * HelpToggleState::passIntervalMilliseconds + 300);
+    watching = false;
+    watcher.join();
+
+    EXPECT_FALSE(markerSeen.load()) << "the intermediate 'off' reached the disk";
+    EXPECT_TRUE(isOn(state));
+}
+
+TEST_F(HelpToggleStateTest, AFailedWriteFallsBackToTheStateOnDisk)
+{
+    HelpToggleState state;
+    // The product folder turns into a file, so neither the marker nor the lock can be made.
+    ASSERT_TRUE(productFolder().deleteRecursively());
+    ASSERT_TRUE(productFolder().create());
+
+    state.enabled = false;
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return isOn(state); }, "help back on, as on disk"));
+    EXPECT_FALSE(marker().exists());
+}
+
+TEST_F(HelpToggleStateTest, AToggleJustBeforeClosingIsWritten)
+{
+    auto state = std::make_unique<HelpToggleState>();
+    testkit::runMessageLoopFor(200);
+    state->enabled = false;
+    state.reset();
+    EXPECT_TRUE(marker().existsAsFile());
+
+    HelpToggleState next;
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return ! isOn(next); }, "the next editor starting off"));
+}
+
+TEST_F(HelpToggleStateTest, ClosingIsQuickWhileAnotherEditorHoldsTheLock)
+{
+    auto state = std::make_unique<HelpToggleState>();
+    const int held = ::open(state->lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    state->enabled = false;
+    // The thread is now in its write pass, waiting for the lock.
+    testkit::runMessageLoopFor(HelpToggleState::passIntervalMilliseconds + 300);
+    const auto start = Clock::now();
+    state.reset();
+    EXPECT_LT(millisecondsSince(start), 600) << "closing waited for the lock";
+    EXPECT_FALSE(marker().exists()) << "nothing is written without the lock";
+
+    ::flock(held, LOCK_UN);
+    ::close(held);
+}
+
+} // namespace
