@@ -151,6 +151,7 @@ void GraphicalToolbar::resized()
     removeAllChildren();
     std::vector<juce::Component*> groups{formantToggle.get(), toolButtons.get(), undoRedoRow.get(), clearButton.get()};
     int total = 0;
+    int tallest = 0;
     juce::FlexBox row;
     row.flexDirection = juce::FlexBox::Direction::row;
     row.flexWrap = juce::FlexBox::Wrap::noWrap;
@@ -163,11 +164,15 @@ void GraphicalToolbar::resized()
         if (total > 0)
             total += groupGap;
         total += group->getWidth();
+        tallest = juce::jmax(tallest, group->getHeight());
         const auto width = static_cast<float>(group->getWidth());
         const auto height = static_cast<float>(group->getHeight());
         row.items.add(juce::FlexItem(width, height, *group).withMinWidth(width).withMinHeight(height));
     }
-    row.performLayout(juce::Rectangle<int>((getWidth() - total) / 2, 0, total, getHeight()));
+    // Laid out in a band of the groups' own height across the middle: stretched over the whole
+    // strip, the undo/redo row keeps its buttons at its top while the single buttons centre their
+    // icons, and the arrows sat higher than every other icon.
+    row.performLayout(juce::Rectangle<int>((getWidth() - total) / 2, (getHeight() - tallest) / 2, total, tallest));
 }
 
 void GraphicalToolbar::paint(juce::Graphics& g)

@@ -48,9 +48,9 @@ TEST_F(ToolbarTest, CentresItsFourGroupsWithABarInEachFiftyPixelGap)
         EXPECT_EQ(toolbar().getChildComponent(static_cast<int>(i)), groups[i]) << i;
         EXPECT_EQ(groups[i]->getX(), expectedX[i]) << i;
         EXPECT_EQ(groups[i]->getWidth(), expectedWidth[i]) << i;
-        // Stretched over the strip's height by the layout.
-        EXPECT_EQ(groups[i]->getY(), 0) << i;
-        EXPECT_EQ(groups[i]->getHeight(), 66) << i;
+        // Every group keeps its 35 px and is centred in the strip, so all icons share one middle.
+        EXPECT_EQ(groups[i]->getHeight(), 35) << i;
+        EXPECT_EQ(groups[i]->getY(), 15) << i;
     }
     EXPECT_EQ(toolbar().getHeight(), 66);
 
