@@ -32,6 +32,12 @@ public:
     // The detector's state and analysis; defined in BuiltinPitchDetectorPimpl.h.
     class Pimpl;
 
+    // The lowest note any detection range may hold, against the lowest reference frequency the
+    // settings allow: the longest period a detector is built to follow, so that every note the
+    // range offers is found.
+    static constexpr float lowestRangeNote = 24.0f;
+    static constexpr float lowestReferenceFrequency = 420.0f;
+
     std::optional<int> period(float sample) override;
     std::optional<float> refinedPeriod() const override;
     int getLatency() const override;

@@ -20,8 +20,9 @@ int64_t nextPowerOfTwoNotBelow(int64_t n) noexcept
     return static_cast<int64_t>(nextPowerOfTwo(static_cast<uint64_t>(std::max<int64_t>(n, 1))));
 }
 
-// The largest energy sum (120 F terms of at most fixedScale) stays below a third of the int32
-// range, so E - 2H cannot overflow either.
+// An energy sum of 120 F terms of at most fixedScale stays below a third of the int32 range. The
+// longest lags sum up to 2 * 194 F terms, which fit an unsigned 32-bit sum: energies are read as
+// unsigned, and a difference beyond the int32 range is held at its top (differenceOf).
 int fixedScaleFor(int factor) noexcept
 {
     return (2147483646 / (120 * factor)) / 3;
@@ -54,17 +55,25 @@ using IntLanes = int32_t __attribute__((vector_size(32)));
 using WrappingLanes = uint32_t __attribute__((vector_size(32)));
 constexpr int laneCount = 8;
 
-// trunc(energy / p) < threshold, for p > 0 and a whole-number threshold; without a division
-// when the energy is not negative, which it never is unless a sum has wrapped.
+// An energy sum, which never is negative and may use the 32nd bit.
+uint32_t energyOf(int32_t energy) noexcept
+{
+    return static_cast<uint32_t>(energy);
+}
+
+float energyValue(int32_t energy) noexcept
+{
+    return static_cast<float>(energyOf(energy));
+}
+
+// trunc(energy / p) < threshold, for p > 0 and a whole-number threshold, without a division.
 bool belowSilence(int32_t energy, int p, float threshold) noexcept
 {
-    if (energy < 0)
-        return static_cast<float>(energy / p) < threshold;
     if (! (threshold > 0.0f))
         return false;
-    if (threshold >= 2147483648.0f)
+    if (threshold >= 4294967296.0f)
         return true;
-    return static_cast<int64_t>(energy) < static_cast<int64_t>(threshold) * p;
+    return static_cast<int64_t>(energyOf(energy)) < static_cast<int64_t>(threshold) * p;
 }
 
 // An integer that orders like the float v, for v finite: the sign-magnitude bits of a
@@ -76,10 +85,12 @@ int32_t floatOrderKey(float v) noexcept
     return bits ^ ((bits >> 31) & INT32_MAX);
 }
 
-// D = E - 2H.
+// D = E - 2H, exact, held at the int32 top where it exceeds it: only the longest lags of a loud,
+// anti-correlated stretch reach that, far beyond any accepted dip (D is at most 2E).
 int32_t differenceOf(int32_t energy, int32_t correlation) noexcept
 {
-    return wrapSub(wrapSub(energy, correlation), correlation);
+    const int64_t difference = int64_t{energyOf(energy)} - 2 * int64_t{correlation};
+    return static_cast<int32_t>(std::min<int64_t>(difference, INT32_MAX));
 }
 
 // D of a tracked lag in the integer image of its float order, or INT32_MAX when D exceeds the
@@ -89,7 +100,7 @@ int32_t differenceKey(int32_t energy, int32_t correlation, float periodicityThre
     const float d = static_cast<float>(differenceOf(energy, correlation));
     const int32_t key = floatOrderKey(d);
     // Selected by a mask rather than a branch, so that the search vectorises.
-    const int32_t rejected = -static_cast<int32_t>(d > periodicityThreshold * static_cast<float>(energy));
+    const int32_t rejected = -static_cast<int32_t>(d > periodicityThreshold * energyValue(energy));
     return key ^ ((key ^ INT32_MAX) & rejected);
 }
 
@@ -100,8 +111,10 @@ struct DipSearch
 {
     int32_t least;
     int first;
-    bool anyNegativeEnergy;
 };
+
+// Eight lanes of 64-bit integers, for the exact differences.
+using WideLanes = int64_t __attribute__((vector_size(64)));
 
 VARNOK_VECTOR_CLONES DipSearch searchDip(const int32_t* __restrict energy, const int32_t* __restrict correlation,
                                          int count, float periodicityThreshold) noexcept
@@ -109,22 +122,21 @@ VARNOK_VECTOR_CLONES DipSearch searchDip(const int32_t* __restrict energy, const
     int i = 0;
     int32_t least = INT32_MAX;
     int32_t first = count;
-    int32_t signs = 0;
     if (count >= laneCount)
     {
         IntLanes leastKeys = INT32_MAX - IntLanes{};
         IntLanes firstLags = IntLanes{};
         IntLanes lags = IntLanes{0, 1, 2, 3, 4, 5, 6, 7};
-        IntLanes energySigns = IntLanes{};
         for (; i + laneCount <= count; i += laneCount, lags += laneCount)
         {
             // differenceKey, lane by lane.
-            IntLanes e;
-            WrappingLanes h;
+            WrappingLanes e;
+            IntLanes h;
             std::memcpy(&e, energy + i, sizeof e);
             std::memcpy(&h, correlation + i, sizeof h);
-            const IntLanes difference =
-                __builtin_convertvector(__builtin_convertvector(e, WrappingLanes) - h - h, IntLanes);
+            const WideLanes wide = __builtin_convertvector(e, WideLanes) - 2 * __builtin_convertvector(h, WideLanes);
+            const WideLanes top = INT32_MAX + WideLanes{};
+            const IntLanes difference = __builtin_convertvector(wide < top ? wide : top, IntLanes);
             const FloatLanes d = __builtin_convertvector(difference, FloatLanes);
             IntLanes bits;
             std::memcpy(&bits, &d, sizeof bits);
@@ -134,11 +146,9 @@ VARNOK_VECTOR_CLONES DipSearch searchDip(const int32_t* __restrict energy, const
             const IntLanes lower = accepted < leastKeys;
             leastKeys = lower ? accepted : leastKeys;
             firstLags = lower ? lags : firstLags;
-            energySigns |= e;
         }
         for (int lane = 0; lane < laneCount; ++lane)
         {
-            signs |= energySigns[lane];
             if (leastKeys[lane] < least || (leastKeys[lane] == least && firstLags[lane] < first))
             {
                 least = leastKeys[lane];
@@ -154,9 +164,8 @@ VARNOK_VECTOR_CLONES DipSearch searchDip(const int32_t* __restrict energy, const
             least = key;
             first = i;
         }
-        signs |= energy[i];
     }
-    return {least, first, signs < 0};
+    return {least, first};
 }
 
 // The coarse search's differences D of count lags, and a mark on each strict local minimum
@@ -173,7 +182,7 @@ VARNOK_VECTOR_CLONES void markDips(int32_t* __restrict marks, int32_t* __restric
     for (int i = 1; i + 1 < count; ++i)
     {
         const int32_t d = differences[i];
-        const bool periodic = ! (static_cast<float>(d) > periodicityThreshold * static_cast<float>(energy[i]));
+        const bool periodic = ! (static_cast<float>(d) > periodicityThreshold * energyValue(energy[i]));
         marks[i] = (differences[i - 1] > d) & (d < differences[i + 1]) & periodic;
     }
 }
@@ -192,16 +201,30 @@ int BuiltinPitchDetector::Pimpl::decimationFactor(float sampleRate) noexcept
     return 32;
 }
 
+int BuiltinPitchDetector::Pimpl::highestDecimatedLagFor(float sampleRate) noexcept
+{
+    const double lowestHz = static_cast<double>(BuiltinPitchDetector::lowestReferenceFrequency) *
+                            std::exp2((static_cast<double>(BuiltinPitchDetector::lowestRangeNote) - 69.0) / 12.0);
+    const auto longestPeriod = static_cast<int>(std::ceil(static_cast<double>(sampleRate) / lowestHz));
+    // The period's dip lies at one of the two lags around period / F; the strict minimum needs
+    // the lag after it.
+    return std::clamp(longestPeriod / decimationFactor(sampleRate) + 2, lowestDecimatedLag + 2, decimatedLagLimit);
+}
+
 BuiltinPitchDetector::Pimpl::Pimpl(int lookahead, std::shared_ptr<Settings> settingsToUse, float rate)
     : sampleRate(rate), settings(std::move(settingsToUse)), decimator(decimationFactor(rate)),
       latency(latencyFor(lookahead)), decimatedLatency(latency / decimator.getFactor()),
-      input(nextPowerOfTwoNotBelow(120 * decimator.getFactor() + latency), latency,
+      // A window of the longest lag, refreshed one lag beyond it, reads 2 (max + 1) samples behind
+      // the analysis point, and a deferred update a tracking interval more.
+      input(nextPowerOfTwoNotBelow(2 * maxDetectablePeriodFor(rate) + 2 + trackingInterval + latency), latency,
             static_cast<float>(fixedScaleFor(decimator.getFactor()))),
-      // Strictly greater: the coarse search reads 120 decimated samples behind the analysis point.
-      decimated(nextPowerOfTwoNotBelow(decimatedLatency + 120 + 1), decimatedLatency,
+      // Strictly greater: the coarse search reads twice the highest lag behind the analysis point.
+      decimated(nextPowerOfTwoNotBelow(decimatedLatency + 2 * highestDecimatedLagFor(rate) + 1), decimatedLatency,
                 static_cast<float>(fixedScaleFor(decimator.getFactor())))
 {
     const int factor = decimator.getFactor();
+    highestDecimatedLag = highestDecimatedLagFor(rate);
+    decimatedLagCount = highestDecimatedLag - lowestDecimatedLag + 1;
     minDetectablePeriod = lowestDecimatedLag * factor;
     maxDetectablePeriod = highestDecimatedLag * factor;
     fixedScale = fixedScaleFor(factor);
@@ -210,11 +233,14 @@ BuiltinPitchDetector::Pimpl::Pimpl(int lookahead, std::shared_ptr<Settings> sett
     assert(trackingWindowSize <= maxWindowSize);
     // A deferred window update reads samples up to a tracking interval old: the history must
     // still hold them beyond the longest lag.
-    assert(latency + maxDetectablePeriod + trackingInterval < input.getSize());
+    assert(latency + 2 * maxDetectablePeriod + 2 + trackingInterval <= input.getSize());
+    // The energy of the longest lag fits an unsigned sum.
+    assert(2 * int64_t{maxDetectablePeriod + 1} * fixedScale <= int64_t{UINT32_MAX});
 
     energyWindow.assign(static_cast<std::size_t>(trackingWindowSize), 0);
     correlationWindow.assign(static_cast<std::size_t>(trackingWindowSize), 0);
-    analyses.assign(static_cast<std::size_t>(trackingWindowSize), Analysis{0, 0, 0});
+    // The doubled period's dip is looked for W lags either side, with a neighbour beyond each.
+    analyses.assign(static_cast<std::size_t>(trackingWindowSize + 3), Analysis{0, 0, 0});
     candidates.reserve(maxCandidates);
 }
 
@@ -274,6 +300,7 @@ std::optional<int> BuiltinPitchDetector::Pimpl::period(float sample) noexcept
     if (tracking && ! startedTracking)
     {
         deferWindowUpdate();
+        ++samplesTracked;
         if (trackingCounter == trackingInterval)
         {
             trackingCounter = 0;
@@ -281,6 +308,12 @@ std::optional<int> BuiltinPitchDetector::Pimpl::period(float sample) noexcept
             lastPeriod = trackPeriod();
             if (! lastPeriod)
                 tracking = false;
+            else if (const auto doubled = deeperDoubledPeriod())
+            {
+                startTracking(*doubled);
+                doubledPeriodChecked = true;
+                return lastPeriod;
+            }
         }
         ++trackingCounter;
     }
@@ -406,35 +439,70 @@ void BuiltinPitchDetector::Pimpl::applyWindowUpdates() noexcept
     updateDeferredSums(&E(lo), &H(lo), deferredTerms.data(), waiting, lo, hi - lo + 1, static_cast<float>(fixedScale));
 }
 
+namespace
+{
+// The depth D / E of a dip at the vertex of the parabola through three neighbouring lags: where
+// the lags fall on the dip must not decide between two of them.
+float vertexDepth(const std::array<float, 3>& depths) noexcept
+{
+    const float before = depths[0];
+    const float at = depths[1];
+    const float after = depths[2];
+    const float curvature = before - 2.0f * at + after;
+    if (! (curvature > 0.0f))
+        return std::min({before, at, after});
+    const float offset = std::clamp(0.5f * (before - after) / curvature, -1.0f, 1.0f);
+    return std::max(0.0f, at + 0.5f * (after - before) * offset + 0.5f * curvature * offset * offset);
+}
+
+float depthOf(int32_t energy, int32_t correlation) noexcept
+{
+    const float e = energyValue(energy);
+    return e > 0.0f ? static_cast<float>(differenceOf(energy, correlation)) / e : 1.0f;
+}
+
+// A doubled period must be this much deeper, and the tracked dip this deep at least, so that
+// a steady voice, whose dips all lie near 0, keeps its period.
+constexpr float doubledDepthRatio = 0.5f;
+constexpr float shallowestHalfPeriodDip = 0.03f;
+// A part of a period whose dip is no shallower than this beyond the period's own is as periodic.
+constexpr float equalDepthMargin = 0.01f;
+} // namespace
+
 std::optional<int> BuiltinPitchDetector::Pimpl::estimatePeriod() noexcept
 {
     candidates.clear();
 
     const int factor = decimator.getFactor();
     const int lo = getMinPeriod() / factor;
-    const int hi = getMaxPeriod() / factor;
-    if (hi < lo)
+    // One lag past the range's last, so that a dip on the last is a strict minimum: a note a
+    // little above the range's lowest has it there.
+    const int hi = std::min(getMaxPeriod() / factor + 1, highestDecimatedLag);
+    if (hi - 1 < lo)
         return std::nullopt;
     const float periodicityThreshold = settings->getPeriodicityThreshold();
     const float silenceThreshold = std::trunc(static_cast<float>(fixedScale) * settings->getSilenceThreshold());
 
     const int count = hi - lo + 1;
-    std::array<int32_t, decimatedLagCount> dips;
+    std::array<int32_t, decimatedLagCapacity> dips;
     markDips(dips.data(), &difference(lo), &Edown(lo), &Hdown(lo), count, periodicityThreshold);
     // Noise has local minima at random: visiting only the marked lags spares a branch per lag.
-    uint64_t marked = 0;
+    constexpr int wordBits = 64;
+    std::array<uint64_t, (decimatedLagCapacity + wordBits - 1) / wordBits> marked{};
     for (int i = 1; i + 1 < count; ++i)
-        marked |= uint64_t{dips[static_cast<std::size_t>(i)] != 0} << i;
-    for (; marked != 0; marked &= marked - 1)
-    {
-        const int p = lo + __builtin_ctzll(marked);
-        const PitchCandidate candidate{Edown(p), Hdown(p), difference(p), p * factor};
-        if (silenceThreshold >
-            static_cast<float>(candidate.energy) / (static_cast<float>(candidate.period) / static_cast<float>(factor)))
-            continue;
-        // Never more than maxCandidates: strict minima of 59 lags are at least two lags apart.
-        candidates.push_back(candidate);
-    }
+        marked[static_cast<std::size_t>(i / wordBits)] |= uint64_t{dips[static_cast<std::size_t>(i)] != 0}
+                                                          << (i % wordBits);
+    for (std::size_t word = 0; word < marked.size(); ++word)
+        for (uint64_t bits = marked[word]; bits != 0; bits &= bits - 1)
+        {
+            const int p = lo + static_cast<int>(word) * wordBits + __builtin_ctzll(bits);
+            const PitchCandidate candidate{Edown(p), Hdown(p), difference(p), p * factor};
+            if (silenceThreshold >
+                energyValue(candidate.energy) / (static_cast<float>(candidate.period) / static_cast<float>(factor)))
+                continue;
+            // Never more than maxCandidates: strict minima are at least two lags apart.
+            candidates.push_back(candidate);
+        }
 
     if (candidates.empty())
         return std::nullopt;
@@ -447,10 +515,29 @@ BuiltinPitchDetector::Pimpl::choosePitchEstimationCandidate(const std::vector<Pi
     if (choices.empty())
         return std::nullopt;
     if (choices.size() == 1)
-        return choices[0].period;
+        return shortestEqualPeriod(choices[0].period);
     const int first = analyse(choices[0].period).difference;
     const int second = analyse(choices[1].period).difference;
-    return first > second ? choices[1].period : choices[0].period;
+    return shortestEqualPeriod(first > second ? choices[1].period : choices[0].period);
+}
+
+int BuiltinPitchDetector::Pimpl::shortestEqualPeriod(int period) noexcept
+{
+    // A tone between two coarse lags may offer only its multiples: a third or a half of the
+    // period whose dip is as deep is the period itself.
+    const int radius = decimator.getFactor() / 2;
+    const float depth = dipNear(period, radius).depth;
+    const float periodicityThreshold = settings->getPeriodicityThreshold();
+    for (const int divisor : {3, 2})
+    {
+        const int part = (period + divisor / 2) / divisor;
+        if (part - radius - 1 < minDetectablePeriod)
+            continue;
+        const Dip dip = dipNear(part, radius);
+        if (dip.lag >= getMinPeriod() && dip.depth <= depth + equalDepthMargin && dip.depth <= periodicityThreshold)
+            return dip.lag;
+    }
+    return period;
 }
 
 void BuiltinPitchDetector::Pimpl::onSampleReceived() noexcept {}
@@ -495,6 +582,8 @@ void BuiltinPitchDetector::Pimpl::startTracking(int estimate) noexcept
 {
     // The window's sums are computed afresh.
     deferredUpdates = 0;
+    samplesTracked = 0;
+    doubledPeriodChecked = false;
     trackingCenter = estimate;
     const auto [lo, hi] = pitchTrackingBounds();
     const int n = analyseRange(analyses, lo, hi);
@@ -522,9 +611,9 @@ std::optional<int> BuiltinPitchDetector::Pimpl::deepestDip(int lo, int hi) const
     // A lag that fails a threshold never becomes the best, so the scan finds the first lag of
     // least D among those that pass both.
     int bestLag = -1;
-    const DipSearch search = searchDip(energy, correlation, count, periodicityThreshold);
-    if (! search.anyNegativeEnergy && ! (silenceThreshold > 0.0f))
+    if (! (silenceThreshold > 0.0f))
     {
+        const DipSearch search = searchDip(energy, correlation, count, periodicityThreshold);
         // No energy can fall below the silence threshold.
         if (search.least == INT32_MAX)
             return std::nullopt;
@@ -538,7 +627,7 @@ std::optional<int> BuiltinPitchDetector::Pimpl::deepestDip(int lo, int hi) const
             const float d = static_cast<float>(differenceOf(energy[i], correlation[i]));
             if (! (d < best))
                 continue;
-            if (d > periodicityThreshold * static_cast<float>(energy[i]))
+            if (d > periodicityThreshold * energyValue(energy[i]))
                 continue;
             if (belowSilence(energy[i], lo + i, silenceThreshold))
                 continue;
@@ -564,6 +653,50 @@ float BuiltinPitchDetector::Pimpl::dipVertex(int lag) noexcept
     if (! (curvature > 0.0f))
         return static_cast<float>(lag);
     return static_cast<float>(lag) + std::clamp(0.5f * (before - after) / curvature, -0.5f, 0.5f);
+}
+
+std::optional<int> BuiltinPitchDetector::Pimpl::deeperDoubledPeriod() noexcept
+{
+    if (doubledPeriodChecked || samplesTracked < 4 * trackingCenter)
+        return std::nullopt;
+    doubledPeriodChecked = true;
+    // The window's centre moves towards the dip one lag at a time: the dip itself is where it is.
+    const int tracked = roundedToInteger<int>(dipPeriod);
+    const int doubled = 2 * tracked;
+    const int radius = trackingHalfWidth;
+    if (doubled + radius + 1 > maxDetectablePeriod || doubled > getMaxPeriod())
+        return std::nullopt;
+    const Dip here = dipNear(tracked, 0);
+    if (! (here.depth > shallowestHalfPeriodDip))
+        return std::nullopt;
+    const Dip there = dipNear(doubled, radius);
+    if (! (there.depth < doubledDepthRatio * here.depth))
+        return std::nullopt;
+    // The tracked lag may have been three halves of the period, whose double is three periods.
+    const int third = (there.lag + 1) / 3;
+    if (third - radius - 1 >= minDetectablePeriod)
+    {
+        const Dip period = dipNear(third, radius);
+        if (period.depth < doubledDepthRatio * here.depth && period.lag >= getMinPeriod())
+            return period.lag;
+    }
+    return there.lag;
+}
+
+BuiltinPitchDetector::Pimpl::Dip BuiltinPitchDetector::Pimpl::dipNear(int lag, int radius) noexcept
+{
+    const int lo = lag - radius - 1;
+    const int count = analyseRange(analyses, lo, lag + radius + 1);
+    const auto depthAt = [this](int k)
+    {
+        const Analysis& a = analyses[static_cast<std::size_t>(k)];
+        return depthOf(a.energy, a.correlation);
+    };
+    int least = 1;
+    for (int k = 2; k + 1 < count; ++k)
+        if (depthAt(k) < depthAt(least))
+            least = k;
+    return {lo + least, vertexDepth({depthAt(least - 1), depthAt(least), depthAt(least + 1)})};
 }
 
 std::optional<int> BuiltinPitchDetector::Pimpl::trackPeriod() noexcept

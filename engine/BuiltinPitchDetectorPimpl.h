@@ -3,9 +3,10 @@
 // 32-bit fixed point, so what a sample adds to a running sum when it enters a window is exactly
 // what it removes when it leaves, and the sums never drift.
 //
-// Coarse search: running sums E and H for every decimated lag 2 to 60, strict local minima of
-// D = E - 2H as candidates. Tracking: the same sums at the full rate for the 2W lags around the
-// tracked period (W = 2F), whose centre moves one lag towards the deepest dip every fifth sample.
+// Coarse search: running sums E and H for every decimated lag from 2 to that of the lowest note
+// any detection range may hold, strict local minima of D = E - 2H as candidates. Tracking: the
+// same sums at the full rate for the 2W lags around the tracked period (W = 2F), whose centre
+// moves one lag towards the deepest dip every fifth sample.
 
 #include "BuiltinPitchDetector.h"
 #include "Decimator.h"
@@ -42,12 +43,14 @@ public:
         int32_t period;
     };
 
-    // Decimated lags with running sums: 2 to 60.
+    // Decimated lags with running sums: 2 up to the lag of the lowest range note (see
+    // highestDecimatedLagFor), which is at most 194 at rates up to 192 kHz; above them the range
+    // ends there.
     static constexpr int lowestDecimatedLag = 2;
-    static constexpr int highestDecimatedLag = 60;
-    static constexpr int decimatedLagCount = highestDecimatedLag - lowestDecimatedLag + 1;
+    static constexpr int decimatedLagLimit = 194;
+    static constexpr int decimatedLagCapacity = decimatedLagLimit - lowestDecimatedLag + 1;
     // The most strict local minima that the decimated lags can hold.
-    static constexpr std::size_t maxCandidates = 29;
+    static constexpr std::size_t maxCandidates = decimatedLagCapacity / 2;
     // The most lags a tracking window holds: 2W at the largest decimation factor.
     static constexpr int maxWindowSize = 4 * 32;
     // Input samples between tracking steps.
@@ -56,6 +59,14 @@ public:
     // The decimation factor for a sample rate: 2 up to 8 kHz, 4 up to 22.05, 8 up to 48,
     // 16 up to 96, 32 above.
     static int decimationFactor(float sampleRate) noexcept;
+    // The longest decimated lag with running sums: one beyond the lag that holds the period of
+    // the lowest range note, so that its dip is a strict local minimum.
+    static int highestDecimatedLagFor(float sampleRate) noexcept;
+    // The longest period the detector follows, in input samples: the highest decimated lag.
+    static int maxDetectablePeriodFor(float sampleRate) noexcept
+    {
+        return highestDecimatedLagFor(sampleRate) * decimationFactor(sampleRate);
+    }
 
     // lookahead: samples by which the analysis point trails the newest input (rounded up to a
     // power of two).
@@ -86,7 +97,7 @@ public:
     const float* analysisPoint() const noexcept { return input.samples(); }
     const float* decimatedAnalysisPoint() const noexcept { return decimated.samples(); }
 
-    // Running sums of the decimated lag p (2 to 60).
+    // Running sums of the decimated lag p (2 to highestDecimatedLag).
     int& Edown(int p) noexcept { return energyDown[static_cast<std::size_t>(p - lowestDecimatedLag)]; }
     int& Hdown(int p) noexcept { return correlationDown[static_cast<std::size_t>(p - lowestDecimatedLag)]; }
     // Full-rate window sums of lag p, for lags around trackingCenter.
@@ -117,6 +128,23 @@ public:
     // One tracking step: the new centre, or nothing when the dip is lost.
     std::optional<int> trackPeriod() noexcept;
     void startTracking(int estimate) noexcept;
+    // Twice the tracked period (or a third of that) when its dip is clearly deeper than the
+    // tracked one's, checked once, when the window of the doubled lag has filled since tracking
+    // started: a search made just after an onset may catch the half period while the window of
+    // the whole one still holds the rest. The half period's dip need not lie at exactly half the
+    // period (the odd harmonics lean it), so the doubled one is looked for W lags either side.
+    std::optional<int> deeperDoubledPeriod() noexcept;
+    struct Dip
+    {
+        int lag;
+        // D / E at the dip, refined between its neighbours.
+        float depth;
+    };
+    // The deepest of the lags within radius of lag, from sums computed afresh.
+    Dip dipNear(int lag, int radius) noexcept;
+
+    // The third or half of a chosen coarse period when its dip is as deep, else the period.
+    int shortestEqualPeriod(int period) noexcept;
 
     // Once per input sample, before any analysis.
     virtual void onSampleReceived() noexcept;
@@ -128,14 +156,18 @@ public:
     Decimator decimator;
     int latency;
     int decimatedLatency;
-    // The last input samples, size the smallest power of two not below 120 F + latency.
+    // The last input samples, size the smallest power of two holding latency plus the two longest
+    // periods that a window of the longest lag reads.
     SignalHistory input;
     int minDetectablePeriod;
     int maxDetectablePeriod;
+    int highestDecimatedLag;
+    int decimatedLagCount;
     int fixedScale;
     int trackingHalfWidth;
     int64_t trackingWindowSize;
-    // The decimated signal, size the smallest power of two greater than decimatedLatency + 120.
+    // The decimated signal, size the smallest power of two greater than decimatedLatency plus twice
+    // the highest decimated lag.
     SignalHistory decimated;
     bool tracking = false;
     std::optional<int> lastPeriod;
@@ -143,13 +175,16 @@ public:
     float dipPeriod = 0.0f;
     int trackingCounter = 0;
     int trackingCenter = 0;
-    std::array<int, decimatedLagCount> energyDown{};
-    std::array<int, decimatedLagCount> correlationDown{};
+    // Input samples since tracking started, and whether the doubled period has been checked.
+    int samplesTracked = 0;
+    bool doubledPeriodChecked = false;
+    std::array<int, decimatedLagCapacity> energyDown{};
+    std::array<int, decimatedLagCapacity> correlationDown{};
     std::vector<int> energyWindow;
     std::vector<int> correlationWindow;
     std::vector<Analysis> analyses;
     // The difference D of every decimated lag in the last coarse search.
-    std::array<int, decimatedLagCount> differences{};
+    std::array<int, decimatedLagCapacity> differences{};
     std::vector<PitchCandidate> candidates;
 
     // Where a sample's terms of the running sums are read: x(k), x(2k) and fx(x(2k)^2) as they

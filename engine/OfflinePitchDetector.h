@@ -1,7 +1,7 @@
 #pragma once
-// The graph tuner's detector: analyses the input behind a lookahead of about 120 decimated
-// samples and checks each coarse candidate against a spectral autocorrelation, which also
-// refines it to full resolution.
+// The graph tuner's detector: analyses the input behind a lookahead of two longest periods and
+// checks each coarse candidate against a spectral autocorrelation, which also refines it to full
+// resolution.
 
 #include "BuiltinPitchDetector.h"
 

@@ -2,149 +2,138 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace varnok_audio
 {
 
 namespace
 {
+// The windows of the longest lag: twice the longest period.
 int lookaheadFor(float sampleRate)
 {
-    return 120 * BuiltinPitchDetector::Pimpl::decimationFactor(sampleRate);
+    return 2 * BuiltinPitchDetector::Pimpl::maxDetectablePeriodFor(sampleRate);
 }
 
-int fftSizeFor(int maxDetectablePeriod)
+int powerOfTwoNotBelow(int n)
 {
     int size = 1;
-    while (size < 2 * maxDetectablePeriod)
+    while (size < n)
         size <<= 1;
     return size;
+}
+
+// The periods of the decimated lags up to 60: a window twice the longest of them keeps the
+// check of a voice's own period short enough to follow a glide.
+int shortPeriodLimit(float sampleRate)
+{
+    return 60 * BuiltinPitchDetector::Pimpl::decimationFactor(sampleRate);
 }
 } // namespace
 
 OfflinePitchDetectorPimpl::OfflinePitchDetectorPimpl(std::shared_ptr<OfflinePitchDetector::Settings> settingsToUse,
                                                      float rate)
     : BuiltinPitchDetector::Pimpl(lookaheadFor(rate), settingsToUse, rate), offlineSettings(std::move(settingsToUse)),
-      fftSize(fftSizeFor(maxDetectablePeriod)), autocorrelation(static_cast<std::size_t>(fftSize / 2 + 1), 0.0f),
-      fft(fftSize), window(static_cast<std::size_t>(fftSize))
+      shortWindow(powerOfTwoNotBelow(2 * shortPeriodLimit(rate)), shortPeriodLimit(rate) / 2),
+      longWindow(powerOfTwoNotBelow(2 * maxDetectablePeriod), maxDetectablePeriod / 2)
 {
-    // The position in the window is formed in single precision, the cosine in double.
-    for (int j = 0; j < fftSize; ++j)
-    {
-        const float position = static_cast<float>(j) / static_cast<float>(fftSize - 1);
-        window[static_cast<std::size_t>(j)] =
-            static_cast<float>(0.5 * (1.0 - std::cos(2.0 * M_PI * static_cast<double>(position))));
-    }
+    periods.reserve(3 * maxCandidates);
 }
 
 OfflinePitchDetectorPimpl::~OfflinePitchDetectorPimpl() = default;
 
 void OfflinePitchDetectorPimpl::onSampleReceived() noexcept
 {
-    if (! autocorrelationValid)
-        return;
-    ++samplesSinceAnalysis;
-    if (samplesSinceAnalysis == maxDetectablePeriod / 2)
-        autocorrelationValid = false;
+    shortWindow.age();
+    longWindow.age();
 }
 
-void OfflinePitchDetectorPimpl::computeAutocorrelation() noexcept
+bool OfflinePitchDetectorPimpl::fitsShortWindow(int period) const noexcept
 {
-    float* in = fft.input();
-    const float* out = fft.output();
-    const int n = fftSize;
-    const int lags = n / 2 + 1;
+    return period + decimator.getFactor() / 2 <= shortWindow.lagCount();
+}
 
-    const float* x = analysisPoint();
-    for (int j = 0; j < n; ++j)
-    {
-        in[2 * j] = x[n - 1 - j] * window[static_cast<std::size_t>(j)];
-        in[2 * j + 1] = 0.0f;
-    }
-    fft.forward();
-
-    // The magnitude spectrum compressed to the power 2/3 sharpens the autocorrelation peaks.
-    for (int k = 0; k < n; ++k)
-    {
-        const float re = out[2 * k];
-        const float im = out[2 * k + 1];
-        in[2 * k] = std::pow(re * re + im * im, 0.33333334f);
-        in[2 * k + 1] = 0.0f;
-    }
-    // The input is real and even: its transform is the autocorrelation, up to a constant.
-    fft.forward();
-
-    float* r = fft.output();
-    for (int i = 0; i < lags; ++i)
-    {
-        const float value = r[2 * i] > 0.0f ? r[2 * i] : 0.0f;
-        autocorrelation[static_cast<std::size_t>(i)] = value;
-        r[2 * i] = value;
-    }
-    // Take out the autocorrelation stretched by two, which removes the peaks at twice the
-    // period that would compete with the true one.
-    for (int i = 0; i < lags; ++i)
-    {
-        const float stretched = i % 2 == 0 ? r[2 * (i / 2)] : 0.5f * (r[2 * ((i - 1) / 2)] + r[2 * ((i + 1) / 2)]);
-        autocorrelation[static_cast<std::size_t>(i)] -= stretched;
-    }
+std::optional<OfflinePitchDetectorPimpl::Choice>
+OfflinePitchDetectorPimpl::check(const SpectralAutocorrelation& analysis, int p) const noexcept
+{
+    const int halfWidth = decimator.getFactor() / 2;
+    const auto& values = analysis.values();
     float sum = 0.0f;
-    for (auto& value : autocorrelation)
+    float peak = 0.0f;
+    int peakLag = p;
+    for (int i = std::max(0, p - halfWidth); i < std::min(analysis.lagCount(), p + halfWidth); ++i)
     {
-        value = std::max(value, 0.0f);
+        const float value = values[static_cast<std::size_t>(i)];
         sum += value;
+        if (value > peak)
+        {
+            peak = value;
+            peakLag = i;
+        }
     }
-    autocorrelationMean = sum / static_cast<float>(lags);
+    // Divided by the half width, not by the window's 2h lags.
+    if (25.0f * offlineSettings->getSpectralThreshold() > (sum / static_cast<float>(halfWidth)) / analysis.mean())
+        return std::nullopt;
+    return Choice{peakLag, sum};
+}
+
+std::optional<OfflinePitchDetectorPimpl::Choice>
+OfflinePitchDetectorPimpl::chooseIn(const SpectralAutocorrelation& analysis, const int* candidatePeriods,
+                                    int count) const noexcept
+{
+    std::optional<Choice> chosen;
+    for (int k = 0; k < count; ++k)
+        if (const auto choice = check(analysis, candidatePeriods[k]))
+            if (! chosen || choice->sum > chosen->sum)
+                chosen = choice;
+    return chosen;
 }
 
 std::optional<int>
 OfflinePitchDetectorPimpl::choosePitchEstimationCandidate(const std::vector<PitchCandidate>& choices) noexcept
 {
-    if (! autocorrelationValid)
-    {
-        computeAutocorrelation();
-        samplesSinceAnalysis = 0;
-        autocorrelationValid = true;
-    }
-    if (autocorrelationMean == 0.0f)
-        return std::nullopt;
+    const float* x = analysisPoint();
+    shortWindow.computeIfStale(x);
+    // A short window of silence, or without a peak within its reach, chooses nothing.
+    const bool shortPeaks = shortWindow.mean() > 0.0f;
 
-    const int halfWidth = decimator.getFactor() / 2;
-    const int lags = fftSize / 2 + 1;
-    const float threshold = offlineSettings->getSpectralThreshold();
-
-    bool chosen = false;
-    float chosenSum = 0.0f;
-    int chosenLag = 0;
+    // The candidates within the short window's reach, as they come (increasing periods).
+    periods.clear();
     for (const auto& candidate : choices)
+        if (fitsShortWindow(candidate.period))
+            periods.push_back(candidate.period);
+    if (periods.empty())
     {
-        const int p = candidate.period;
-        float sum = 0.0f;
-        float peak = 0.0f;
-        int peakLag = p;
-        for (int i = std::max(0, p - halfWidth); i < std::min(lags, p + halfWidth); ++i)
-        {
-            const float value = autocorrelation[static_cast<std::size_t>(i)];
-            sum += value;
-            if (value > peak)
-            {
-                peak = value;
-                peakLag = i;
-            }
-        }
-        // Divided by the half width, not by the window's 2h lags.
-        if (25.0f * threshold > (sum / static_cast<float>(halfWidth)) / autocorrelationMean)
-            continue;
-        if (! chosen || sum > chosenSum)
-        {
-            chosen = true;
-            chosenSum = sum;
-            chosenLag = peakLag;
-        }
-    }
-    if (! chosen)
+        // Every candidate is beyond the short window's reach: a low voice, checked over the long
+        // window. (Where a shorter candidate exists, a longer one that only the long window could
+        // pass is as likely the common multiple of two notes that window holds.)
+        longWindow.computeIfStale(x);
+        if (! (longWindow.mean() > 0.0f))
+            return std::nullopt;
+        for (const auto& candidate : choices)
+            periods.push_back(candidate.period);
+        if (const auto far = chooseIn(longWindow, periods.data(), static_cast<int>(periods.size())))
+            return far->lag;
         return std::nullopt;
-    return chosenLag;
+    }
+    if (! shortPeaks)
+        return std::nullopt;
+    if (const auto chosen = chooseIn(shortWindow, periods.data(), static_cast<int>(periods.size())))
+        return chosen->lag;
+
+    // Nothing passed: a tone between two coarse lags offers only multiples of its period, whose
+    // peaks the enhanced autocorrelation has taken out. Its half or third may pass.
+    periods.clear();
+    for (const auto& candidate : choices)
+        for (const int divisor : {2, 3})
+        {
+            const int part = static_cast<int>(std::lround(static_cast<double>(candidate.period) / divisor));
+            if (part >= getMinPeriod() && fitsShortWindow(part))
+                periods.push_back(part);
+        }
+    if (const auto part = chooseIn(shortWindow, periods.data(), static_cast<int>(periods.size())))
+        return part->lag;
+    return std::nullopt;
 }
 
 } // namespace varnok_audio

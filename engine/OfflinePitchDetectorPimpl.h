@@ -1,13 +1,17 @@
 #pragma once
-// The offline detector's state: the built-in detector behind a lookahead of 120 F samples,
-// choosing among coarse candidates by an enhanced spectral autocorrelation of the last
-// analysis window. The autocorrelation is cached for maxDetectablePeriod / 2 samples.
+// The offline detector's state: the built-in detector behind a lookahead of two longest periods,
+// choosing among coarse candidates by an enhanced spectral autocorrelation of the last analysis
+// window. Candidates up to 60 F are checked over a window of at least 120 F samples, short enough
+// to follow a glide, kept for 30 F samples. Only when every candidate lies beyond its reach (a low
+// voice) are they checked over a window of two longest periods, kept for half a longest period.
+// When every candidate fails, a half or a third of one may pass.
 
 #include "BuiltinPitchDetectorPimpl.h"
-#include "ComplexFft.h"
 #include "OfflinePitchDetector.h"
+#include "SpectralAutocorrelation.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace varnok_audio
@@ -22,23 +26,27 @@ public:
     void onSampleReceived() noexcept override;
     std::optional<int> choosePitchEstimationCandidate(const std::vector<PitchCandidate>& candidates) noexcept override;
 
-    // The autocorrelation of the fftSize samples ending at the analysis point, with the peaks
-    // at twice each period taken out.
-    void computeAutocorrelation() noexcept;
+    // Whether the short window's autocorrelation reaches every lag a check of the period reads.
+    bool fitsShortWindow(int period) const noexcept;
 
     std::shared_ptr<OfflinePitchDetector::Settings> offlineSettings;
-    int fftSize;
-    // Index = lag in input samples, 0 to fftSize / 2.
-    std::vector<float> autocorrelation;
-    float autocorrelationMean = 0.0f;
-    int samplesSinceAnalysis = 0;
-    bool autocorrelationValid = false;
-    // Holds the fftInput and fftOutput work buffers.
-    ComplexFft fft;
+    SpectralAutocorrelation shortWindow;
+    SpectralAutocorrelation longWindow;
 
 private:
-    // Hann weights of the analysis window, oldest sample first.
-    std::vector<float> window;
+    struct Choice
+    {
+        int lag;
+        float sum;
+    };
+    // The candidate whose autocorrelation window holds the largest sum among those that pass the
+    // spectral threshold; lag is the window's peak.
+    std::optional<Choice> chooseIn(const SpectralAutocorrelation& analysis, const int* periods,
+                                   int count) const noexcept;
+    std::optional<Choice> check(const SpectralAutocorrelation& analysis, int period) const noexcept;
+
+    // Scratch for the periods of one choice: a candidate, or its half and third.
+    std::vector<int> periods;
 };
 
 } // namespace varnok_audio

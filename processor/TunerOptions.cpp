@@ -86,7 +86,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add(
-        parameter(parameter_ids::a4frequency, "Reference Frequency", "hz", Range(420.0f, 460.0f, 1.0f), 440.0f),
+        parameter(parameter_ids::a4frequency, "Reference Frequency", "hz",
+                  Range(varnok_audio::BuiltinPitchDetector::lowestReferenceFrequency, 460.0f, 1.0f), 440.0f),
         parameter(parameter_ids::pitchShift, "Pitch Shift", "ct", Range(-1200.0f, 1200.0f, 1.0f), 0.0f),
         parameter(parameter_ids::pitchTranspose, "Transpose", "notes", Range(-12.0f, 12.0f, 1.0f), 0.0f),
         parameter(parameter_ids::formantCorrection, "Formant Preservation", "%", percentageRange(), 100.0f),

@@ -41,6 +41,8 @@ public:
     static constexpr int numStoredNotes = highestStoredNote - lowestStoredNote + 1;
     // The options record takes about a kilobyte; this leaves room for newer parameters.
     static constexpr juce::int64 largestRecordBytes = juce::int64{64} << 10;
+    // The detectors are built to follow the lowest note a detection range may be given.
+    static_assert(lowestStoredNote == static_cast<int>(varnok_audio::BuiltinPitchDetector::lowestRangeNote));
 
     // processor hosts the parameters; null hosts them on a dummy processor owned by the options.
     explicit TunerOptions(juce::AudioProcessor* processor);

@@ -166,8 +166,11 @@ TEST(OfflineTuner, SizesItsRingsQueueAndLatencyFromTheDetectionRange)
         EXPECT_EQ(tuner.getQueueCapacity(), c.queueCapacity);
     }
 
-    // The real chain at the two common rates: detector latency 1024 on top.
-    for (const auto& [rate, latency] : {std::pair{44100.0f, 5641}, std::pair{48000.0f, 5879}})
+    // The real chain, whose detector follows periods down to note 24 against A4 = 420 Hz (1424
+    // samples at 44.1 kHz, 1552 at 48, 3104 at 96): its latency 4096 (8192 at 96 kHz) on top of
+    // the tuner's.
+    for (const auto& [rate, latency] :
+         {std::pair{44100.0f, 12489}, std::pair{48000.0f, 13239}, std::pair{96000.0f, 26479}})
     {
         OfflineChain chain(std::make_shared<ChainSettings>(), rate);
         EXPECT_EQ(chain.tuner.getLatency(), latency) << rate;

@@ -111,16 +111,18 @@ TEST(BuiltinPitchDetector, DerivesItsConstantsFromTheSampleRate)
         int64_t liveInputRing, liveDecimatedRing;
         int offlineLatency;
         int64_t offlineInputRing, offlineDecimatedRing;
-        int fftSize;
+        int fftSize, shortFftSize;
     };
+    // The longest period is that of note 24 against A4 = 420 Hz, the lowest note and reference
+    // the settings allow, with a decimated lag to spare: every note a detection range offers.
     const Row rows[] = {
-        {8000.0, 2, 4, 120, 2982616, 256, 128, 256, 512, 256, 256},
-        {22050.0, 4, 8, 240, 1491308, 512, 128, 512, 1024, 256, 512},
-        {44100.0, 8, 16, 480, 745654, 1024, 128, 1024, 2048, 256, 1024},
-        {48000.0, 8, 16, 480, 745654, 1024, 128, 1024, 2048, 256, 1024},
-        {88200.0, 16, 32, 960, 372827, 2048, 128, 2048, 4096, 256, 2048},
-        {96000.0, 16, 32, 960, 372827, 2048, 128, 2048, 4096, 256, 2048},
-        {192000.0, 32, 64, 1920, 186413, 4096, 128, 4096, 8192, 256, 4096},
+        {8000.0, 2, 4, 260, 2982616, 1024, 512, 1024, 2048, 1024, 1024, 256},
+        {22050.0, 4, 8, 712, 1491308, 2048, 512, 2048, 4096, 1024, 2048, 512},
+        {44100.0, 8, 16, 1424, 745654, 4096, 512, 4096, 8192, 1024, 4096, 1024},
+        {48000.0, 8, 16, 1552, 745654, 4096, 512, 4096, 8192, 1024, 4096, 1024},
+        {88200.0, 16, 32, 2848, 372827, 8192, 512, 8192, 16384, 1024, 8192, 2048},
+        {96000.0, 16, 32, 3104, 372827, 8192, 512, 8192, 16384, 1024, 8192, 2048},
+        {192000.0, 32, 64, 6208, 186413, 16384, 512, 16384, 32768, 1024, 16384, 4096},
     };
     auto settings = std::make_shared<testkit::FakeDetectorSettings>();
     for (const auto& row : rows)
@@ -143,11 +145,12 @@ TEST(BuiltinPitchDetector, DerivesItsConstantsFromTheSampleRate)
         EXPECT_EQ(l.decimated.getSize(), row.liveDecimatedRing);
 
         EXPECT_EQ(offline.getLatency(), row.offlineLatency);
-        EXPECT_EQ(o.decimatedLatency, 128);
+        EXPECT_EQ(o.decimatedLatency, 512);
         EXPECT_EQ(o.input.getSize(), row.offlineInputRing);
         EXPECT_EQ(o.decimated.getSize(), row.offlineDecimatedRing);
-        EXPECT_EQ(o.fftSize, row.fftSize);
-        EXPECT_EQ(o.autocorrelation.size(), std::size_t(row.fftSize / 2 + 1));
+        EXPECT_EQ(o.longWindow.getFftSize(), row.fftSize);
+        EXPECT_EQ(o.longWindow.values().size(), std::size_t(row.fftSize / 2 + 1));
+        EXPECT_EQ(o.shortWindow.getFftSize(), row.shortFftSize);
     }
 }
 
@@ -163,19 +166,69 @@ protected:
 
 TEST_P(PitchDetectors, ReportSteadyVoicesWithinOneSampleAcrossTheRange)
 {
-    // From just above the longest detectable period (100 Hz at these rates) to the range's top.
-    for (double hz : {105.0, 140.0, 196.0, 262.0, 370.0, 523.0, 740.0, 1000.0})
+    // From the default range's lowest note, C2, to its top.
+    for (double hz : {66.0, 82.0, 100.0, 105.0, 140.0, 196.0, 262.0, 370.0, 523.0, 740.0, 1000.0})
     {
         SCOPED_TRACE(hz);
         detector->reset();
         const auto periods = run(*detector, voice(rate, 0.4, testkit::steadyPitch(hz)));
         const double truth = rate / hz;
-        for (std::size_t i = settled(); i < periods.size(); ++i)
+        // A long period's first search comes later, and the offline detector's window of two
+        // longest periods must fill with the voice before its check passes.
+        for (std::size_t i = settled() + samples(rate, 4.0 / hz); i < periods.size(); ++i)
         {
             ASSERT_TRUE(periods[i].has_value()) << "sample " << i;
             ASSERT_LE(std::abs(*periods[i] - truth), 1.0) << "sample " << i;
         }
     }
+}
+
+TEST_P(PitchDetectors, FollowVoicesDownToTheLowestNoteOfAnyRange)
+{
+    // Note 24 against A4 = 420 Hz is 31.2 Hz, the lowest the settings allow.
+    settings->lowestDetectableNote = 24.0f;
+    settings->highestDetectableNote = 95.0f;
+    settings->referenceFrequency = 420.0f;
+    for (double hz : {31.4, 33.0, 41.0, 52.0})
+    {
+        SCOPED_TRACE(hz);
+        detector->reset();
+        const auto periods = run(*detector, voice(rate, 0.8, testkit::steadyPitch(hz)));
+        const double truth = rate / hz;
+        for (std::size_t i = settled() + samples(rate, 0.2); i < periods.size(); ++i)
+        {
+            ASSERT_TRUE(periods[i].has_value()) << "sample " << i;
+            // Whole samples, moving one at a time towards a dip thousands of samples long.
+            ASSERT_LE(std::abs(*periods[i] - truth), 1.5) << "sample " << i;
+        }
+    }
+}
+
+// At an onset the first search may see only half the period: here the even harmonics sound 3 ms
+// before the odd ones, and the odd ones stay weak, so that the half period remains a dip below
+// the periodicity threshold for the whole note. The detector must move to the whole period once
+// it has seen two of them.
+TEST_P(PitchDetectors, FindTheWholePeriodWhereTheOnsetOffersOnlyItsHalf)
+{
+    for (double hz : {100.0, 200.0, 394.0, 700.0, 1000.0})
+        for (int phase = 0; phase < 10; phase += 3)
+        {
+            SCOPED_TRACE(testing::Message() << hz << " Hz, onset phase " << phase << " / 10");
+            detector->reset();
+            testkit::HarmonicTone tone;
+            tone.hz = hz;
+            tone.amplitudes = {0.06, 0.3, 0.036, 0.12, 0.024, 0.06};
+            tone.onsetSeconds = 0.1 + phase / (10.0 * hz);
+            tone.oddDelaySeconds = 0.003;
+            const auto periods = run(*detector, testkit::generateHarmonicTone(tone, rate, 0.5));
+            const double truth = rate / hz;
+            const std::size_t from = std::size_t(detector->getLatency()) + samples(rate, tone.onsetSeconds + 0.05);
+            for (std::size_t i = from; i < periods.size(); ++i)
+            {
+                ASSERT_TRUE(periods[i].has_value()) << "sample " << i;
+                ASSERT_LE(std::abs(*periods[i] - truth), 1.5) << "sample " << i;
+            }
+        }
 }
 
 TEST_P(PitchDetectors, FollowAGlideAndAVibrato)
@@ -260,9 +313,10 @@ TEST_P(PitchDetectors, GiveNoPeriodForTonesOutsideTheDetectionRange)
         bool detected;
     };
     const Row rows[] = {
-        {220.0, 36.0f, 84.0f, true},                                 // inside: shows the tone itself is detectable
-        {60.0, 36.0f, 84.0f, false},                                 // longer than the longest detectable period
-        {85.0, 36.0f, 84.0f, false},   {110.0, 48.0f, 84.0f, false}, // a detectable period, but below the lowest note
+        {220.0, 36.0f, 84.0f, true}, // inside: shows the tone itself is detectable
+        {85.0, 36.0f, 84.0f, true},  // a bass note inside
+        {25.0, 12.0f, 84.0f, false}, // longer than the longest detectable period (note 24 at A4 = 420 Hz)
+        {60.0, 36.0f, 84.0f, false},   {110.0, 48.0f, 84.0f, false}, // a detectable period, but below the lowest note
         {1000.0, 60.0f, 62.0f, false}, // above the highest note, and so are its subharmonics
     };
     for (const auto& row : rows)
@@ -450,7 +504,8 @@ int plainAutocorrelationPeak(const std::vector<float>& signal, std::size_t start
 TEST(OfflinePitchDetector, FindsTheTruePeriodWhereTheAutocorrelationPeakIsAnOctaveLow)
 {
     // A period of 68.5 samples (700.7 Hz at 48 kHz): the shortest whole-sample lag that repeats
-    // exactly is two periods long, and the time-domain measures prefer it.
+    // exactly is two periods long, and a plain autocorrelation prefers it. The live detector
+    // finds the half of that lag as deep a dip, and takes it.
     const double period = 68.5;
     for (double rate : {44100.0, 48000.0})
     {
@@ -463,7 +518,7 @@ TEST(OfflinePitchDetector, FindsTheTruePeriodWhereTheAutocorrelationPeakIsAnOcta
 
         EXPECT_NEAR(plainAutocorrelationPeak(signal, 8000, 2048, pimpl.getMinPeriod(), pimpl.getMaxPeriod()),
                     2 * period, 1.0);
-        EXPECT_NEAR(run(live, signal).back().value_or(0), 2 * period, 1.0);
+        EXPECT_NEAR(run(live, signal).back().value_or(0), period, 1.0);
 
         const auto periods = run(offline, signal);
         for (std::size_t i = std::size_t(offline.getLatency()) + samples(rate, 0.1); i < periods.size(); ++i)
@@ -514,7 +569,7 @@ TEST(OfflinePitchDetector, RefinesACoarseCandidateToTheAutocorrelationPeak)
     OfflinePitchDetector detector(settings, 48000.0f);
     auto& pimpl = static_cast<OfflinePitchDetectorPimpl&>(detector.getPimpl());
     run(detector, voice(48000.0, 0.2, testkit::steadyPitch(48000.0 / 203.0)));
-    pimpl.autocorrelationValid = false;
+    pimpl.shortWindow.invalidate();
     const std::vector<BuiltinPitchDetector::Pimpl::PitchCandidate> candidates = {{0, 0, 0, 200}};
     EXPECT_EQ(pimpl.choosePitchEstimationCandidate(candidates), 203);
 }
@@ -526,5 +581,5 @@ TEST(OfflinePitchDetector, AcceptsNoCandidateOverASilentAnalysisWindow)
     auto& pimpl = static_cast<OfflinePitchDetectorPimpl&>(detector.getPimpl());
     run(detector, std::vector<float>(4096, 0.0f));
     EXPECT_EQ(pimpl.choosePitchEstimationCandidate({{1000, 0, 0, 200}, {1000, 0, 0, 400}}), std::nullopt);
-    EXPECT_EQ(pimpl.autocorrelationMean, 0.0f);
+    EXPECT_EQ(pimpl.shortWindow.mean(), 0.0f);
 }

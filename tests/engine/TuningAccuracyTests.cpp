@@ -42,9 +42,18 @@ std::vector<float> steadyVoice(double hz, double rate, double seconds)
     return testkit::generateVoice(recipe);
 }
 
-std::unique_ptr<BuiltinPitchDetector> detectorFor(bool offline, double rate)
+// A detection range in notes; the default is the parameters' 36 to 84.
+struct DetectionRange
+{
+    float low = 36.0f;
+    float high = 84.0f;
+};
+
+std::unique_ptr<BuiltinPitchDetector> detectorFor(bool offline, double rate, DetectionRange range = {})
 {
     auto settings = std::make_shared<testkit::FakeDetectorSettings>();
+    settings->lowestDetectableNote = range.low;
+    settings->highestDetectableNote = range.high;
     if (offline)
         return std::make_unique<OfflinePitchDetector>(settings, static_cast<float>(rate));
     return std::make_unique<LivePitchDetector>(settings, static_cast<float>(rate));
@@ -65,7 +74,7 @@ const char* nameOf(Chain chain)
 // time and the other settings at the parameters' defaults.
 struct TuningChain
 {
-    TuningChain(Chain chain, double rate)
+    TuningChain(Chain chain, double rate, DetectionRange range = {})
     {
         settings->transitionTime = 0.035f;
         settings->retuneSpeed = 0.0f;
@@ -74,7 +83,7 @@ struct TuningChain
         settings->timeTolerance = 0.01f;
         const auto r = static_cast<float>(rate);
         auto corrector = std::make_shared<BasicPitchCurveCorrector>(settings, r);
-        auto detector = detectorFor(chain == Chain::offline, rate);
+        auto detector = detectorFor(chain == Chain::offline, rate, range);
         if (chain == Chain::live)
         {
             auto live = std::make_unique<LiveTuner>(settings, r, std::move(detector), corrector, lowestNote,
@@ -105,6 +114,32 @@ testkit::FineNoteTrack notesOf(const std::vector<float>& signal, double rate, do
 }
 
 constexpr double rates[] = {44100.0, 48000.0, 96000.0};
+
+// A steady voice sung off its note lands on it: the median within a cent, every window within
+// three, from after the onset, the transition time and the offline chain's first pairs.
+void expectSteadyVoiceLands(Chain chain, double rate, DetectionRange range, double sung)
+{
+    const double target = std::round(sung);
+    TuningChain tuning(chain, rate, range);
+    const auto output = tuning.run(steadyVoice(testkit::noteToHz(sung), rate, 1.5));
+    const auto track = notesOf(output, rate, 0.4, 1.4);
+    ASSERT_GT(track.notes.size(), 30u);
+    const auto median = track.median();
+    ASSERT_TRUE(median);
+    EXPECT_LT(100.0 * std::abs(*median - target), 1.0) << "median " << *median;
+    EXPECT_LE(track.worstCentsFrom(target), 3.0);
+}
+
+// Twelve harmonics falling as 1 / k: a bright tone with no formants.
+std::vector<float> harmonicTone(double hz, double rate, double seconds)
+{
+    testkit::HarmonicTone tone;
+    tone.hz = hz;
+    tone.amplitudes.clear();
+    for (int k = 1; k <= 12; ++k)
+        tone.amplitudes.push_back(0.15 / k);
+    return testkit::generateHarmonicTone(tone, rate, seconds);
+}
 
 } // namespace
 
@@ -177,16 +212,7 @@ TEST(TuningAccuracy, SteadyVoicesLandWithinACentOfTheirNotes)
             for (const double sung : sungNotes)
             {
                 SCOPED_TRACE(testing::Message() << rate << " Hz, " << nameOf(chain) << ", sung " << sung);
-                const double target = std::round(sung);
-                TuningChain tuning(chain, rate);
-                const auto output = tuning.run(steadyVoice(testkit::noteToHz(sung), rate, 1.5));
-                // From after the onset, the transition time and the offline chain's first pairs.
-                const auto track = notesOf(output, rate, 0.4, 1.4);
-                ASSERT_GT(track.notes.size(), 30u);
-                const auto median = track.median();
-                ASSERT_TRUE(median);
-                EXPECT_LT(100.0 * std::abs(*median - target), 1.0) << "median " << *median;
-                EXPECT_LE(track.worstCentsFrom(target), 3.0);
+                expectSteadyVoiceLands(chain, rate, {}, sung);
             }
 }
 
@@ -261,7 +287,8 @@ TEST(TuningAccuracy, ATenorLineLandsOnItsNotesUpToItsLastOneSungFortyCentsSharp)
 // candidate against an autocorrelation of a Hann-windowed stretch, whose peak for a lone sine is
 // broad and, falling with the window, sits short of the period (at 381 for 432 samples at 111 Hz,
 // 207 for 215 at 223 Hz, 48 kHz): the window of F lags at the candidate holds too little of it, so
-// by the check's own figures the graph path leaves those tones as sung.
+// by the check's own figures the graph path leaves the 111 Hz tone as sung. At 223 Hz, where every
+// candidate fails, the half of the doubled period lands its window nearer the peak and passes.
 TEST(TuningAccuracy, PureTonesLandInTheLiveChainAndTheOfflineCheckLeavesLowSinesAsSung)
 {
     struct Case
@@ -276,8 +303,8 @@ TEST(TuningAccuracy, PureTonesLandInTheLiveChainAndTheOfflineCheckLeavesLowSines
         {96000.0, 111.0, Chain::live, true},     {48000.0, 223.0, Chain::live, true},
         {48000.0, 401.0, Chain::live, true},     {48000.0, 866.0, Chain::live, true},
         {44100.0, 111.0, Chain::offline, false}, {48000.0, 111.0, Chain::offline, false},
-        {96000.0, 111.0, Chain::offline, false}, {48000.0, 223.0, Chain::offline, false},
-        {96000.0, 223.0, Chain::offline, false}, {48000.0, 401.0, Chain::offline, true},
+        {96000.0, 111.0, Chain::offline, false}, {48000.0, 223.0, Chain::offline, true},
+        {96000.0, 223.0, Chain::offline, true},  {48000.0, 401.0, Chain::offline, true},
         {48000.0, 866.0, Chain::offline, true},
     };
     for (const auto& c : cases)
@@ -293,4 +320,126 @@ TEST(TuningAccuracy, PureTonesLandInTheLiveChainAndTheOfflineCheckLeavesLowSines
         EXPECT_LT(100.0 * std::abs(*median - expected), 1.0) << "median " << *median;
         EXPECT_LE(track.worstCentsFrom(expected), 3.0);
     }
+}
+
+// The lowest notes the detection range offers, with the "Bass" preset's range and the default
+// one: C2 and up, sung 30 to 45 cents off. 43.4 (100.6 Hz) lay a hair inside the old longest
+// period at 48 kHz and was found only near the tops of its vibrato.
+TEST(TuningAccuracy, BassNotesLandWithinACentOfTheirNotesWithTheBassAndTheDefaultRange)
+{
+    const double sungNotes[] = {36.35, 36.6, 37.6, 39.4, 40.65, 41.6, 43.4};
+    const DetectionRange ranges[] = {{36.0f, 67.0f}, {36.0f, 84.0f}};
+    for (const double rate : rates)
+        for (const Chain chain : {Chain::live, Chain::offline})
+            for (const auto& range : ranges)
+                for (const double sung : sungNotes)
+                {
+                    SCOPED_TRACE(testing::Message() << rate << " Hz, " << nameOf(chain) << ", range " << range.low
+                                                    << " to " << range.high << ", sung " << sung);
+                    expectSteadyVoiceLands(chain, rate, range, sung);
+                }
+}
+
+// A search made a few milliseconds into a note after a rest sees the rest in the window of the
+// whole period, and may pass the dip at half of it; the note must still land on its own period,
+// wherever the onset falls in it. Two voices: a sung "ah" swelling in over 60 ms, and a tone whose
+// even harmonics sound 3 ms before its odd ones, which the detector's first search can only see at
+// half its period; its odd harmonics are weak, so that the half period stays a dip all along.
+TEST(TuningAccuracy, NotesEnteredAfterARestLandWhereverTheOnsetFalls)
+{
+    const double sungNotes[] = {43.4, 50.35, 60.4, 67.35, 74.6, 81.4, 83.3};
+    constexpr int onsetPhases = 10;
+    const double rest = 0.3;
+    const double held = 0.5;
+    enum class Voice
+    {
+        sung,
+        evenHarmonicsFirst
+    };
+    for (const Voice kind : {Voice::sung, Voice::evenHarmonicsFirst})
+        for (const double rate : rates)
+            for (const double sung : sungNotes)
+                for (int phase = 0; phase < onsetPhases; ++phase)
+                {
+                    const double hz = testkit::noteToHz(sung);
+                    const double onset = rest + phase / (onsetPhases * hz);
+                    std::vector<float> input;
+                    testkit::FinePitchOptions measure;
+                    if (kind == Voice::sung)
+                    {
+                        testkit::VoiceRecipe recipe;
+                        recipe.sampleRate = rate;
+                        recipe.seconds = onset + held + 0.1;
+                        recipe.pitch = testkit::gated(testkit::steadyPitch(hz), onset, onset + held);
+                        recipe.amplitude = [onset](double t)
+                        {
+                            const double u = std::clamp((t - onset) / 0.06, 0.0, 1.0);
+                            return 0.3 * u * u * (3.0 - 2.0 * u);
+                        };
+                        input = testkit::generateVoice(recipe);
+                    }
+                    else
+                    {
+                        testkit::HarmonicTone tone;
+                        tone.hz = hz;
+                        tone.amplitudes = {0.03, 0.15, 0.018, 0.06, 0.012, 0.03};
+                        tone.onsetSeconds = onset;
+                        tone.oddDelaySeconds = 0.003;
+                        input = testkit::generateHarmonicTone(tone, rate, onset + held + 0.1);
+                        // Its half period is nearly as periodic as the whole: the measure must not
+                        // take the half for the period.
+                        measure.aperiodicity = 0.05;
+                        const auto sungTrack = testkit::measureFineNotes(
+                            input, rate, samples(onset + 0.1, rate), samples(onset + held - 0.05, rate),
+                            samples(0.05, rate), samples(0.025, rate), measure);
+                        ASSERT_LT(sungTrack.worstCentsFrom(sung), 0.5) << "the tone measures as sung";
+                    }
+                    for (const Chain chain : {Chain::live, Chain::offline})
+                    {
+                        SCOPED_TRACE(testing::Message() << (kind == Voice::sung ? "sung" : "even harmonics first")
+                                                        << ", " << rate << " Hz, " << nameOf(chain) << ", sung " << sung
+                                                        << ", onset at " << onset << " s");
+                        TuningChain tuning(chain, rate);
+                        const auto output = tuning.run(input);
+                        // Every window from the transition time on, to the release, counted from
+                        // when the detector has seen two periods, checked a half period caught
+                        // there against its double two later, and the live chain, which starts its
+                        // grains once it has a period, has played three.
+                        const double from = onset + 7.0 / hz + static_cast<double>(tuning.settings->transitionTime);
+                        const auto track = testkit::measureFineNotes(
+                            output, rate, samples(from, rate), samples(onset + held - 0.05, rate), samples(0.05, rate),
+                            samples(0.025, rate), measure);
+                        ASSERT_GT(track.notes.size(), 10u);
+                        // The strict measure may find a window at the switch to the whole period
+                        // too rough to call; every window it does call must lie on the note.
+                        EXPECT_GE(track.voicedWindows() + 1, track.notes.size());
+                        double worstVoiced = 0.0;
+                        for (const auto& note : track.notes)
+                            worstVoiced =
+                                std::max(worstVoiced, note ? 100.0 * std::abs(*note - std::round(sung)) : 0.0);
+                        EXPECT_LE(worstVoiced, 3.0);
+                    }
+                }
+}
+
+// Bright steady tones across the default range, 30 cents sharp and flat, detected over the whole
+// stored range so that the tones at its edges count too. B5 30 cents sharp at 44.1 kHz lies
+// between two coarse lags, where only its multiples passed the coarse threshold.
+TEST(TuningAccuracy, HarmonicTonesOfEveryNoteLandWithinACentAndAHalf)
+{
+    for (const double rate : rates)
+        for (int note = 36; note <= 84; ++note)
+            for (const double offset : {-0.3, 0.3})
+            {
+                const auto tone = harmonicTone(testkit::noteToHz(note + offset), rate, 1.0);
+                for (const Chain chain : {Chain::live, Chain::offline})
+                {
+                    SCOPED_TRACE(testing::Message() << rate << " Hz, " << nameOf(chain) << ", sung " << note + offset);
+                    TuningChain tuning(chain, rate, {24.0f, 95.0f});
+                    const auto track = notesOf(tuning.run(tone), rate, 0.4, 0.95);
+                    const auto median = track.median();
+                    ASSERT_TRUE(median);
+                    EXPECT_LT(100.0 * std::abs(*median - note), 1.5) << "median " << *median;
+                }
+            }
 }

@@ -130,4 +130,27 @@ std::vector<float> generateSine(double hz, double sampleRate, double seconds, do
     return out;
 }
 
+std::vector<float> generateHarmonicTone(const HarmonicTone& tone, double sampleRate, double seconds)
+{
+    std::vector<double> sum(static_cast<std::size_t>(seconds * sampleRate), 0.0);
+    for (std::size_t h = 0; h < tone.amplitudes.size(); ++h)
+    {
+        const double frequency = static_cast<double>(h + 1) * tone.hz;
+        if (frequency >= 0.45 * sampleRate)
+            break;
+        const double start = tone.onsetSeconds + (h % 2 == 0 ? tone.oddDelaySeconds : 0.0);
+        // Each harmonic starts at phase 0 at the onset; a sample's phase is taken afresh from the
+        // time, so that no error builds up along the tone.
+        for (std::size_t i = static_cast<std::size_t>(std::ceil(start * sampleRate)); i < sum.size(); ++i)
+        {
+            const double t = static_cast<double>(i) / sampleRate - tone.onsetSeconds;
+            sum[i] += tone.amplitudes[h] * std::sin(2.0 * M_PI * std::fmod(frequency * t, 1.0));
+        }
+    }
+    std::vector<float> out(sum.size());
+    for (std::size_t i = 0; i < sum.size(); ++i)
+        out[i] = static_cast<float>(sum[i]);
+    return out;
+}
+
 } // namespace testkit

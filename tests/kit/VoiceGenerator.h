@@ -49,4 +49,18 @@ std::vector<float> whiteNoise(std::size_t length, float amplitude, std::uint32_t
 // A pure sine, for detector edge cases.
 std::vector<float> generateSine(double hz, double sampleRate, double seconds, double amplitude = 0.5);
 
+// A steady tone of harmonics with no formants, silent before its onset.
+struct HarmonicTone
+{
+    double hz = 220.0;
+    // Of the fundamental, the second harmonic, and so on; those at 0.45 of the rate or above are
+    // left out.
+    std::vector<double> amplitudes = {1.0};
+    double onsetSeconds = 0.0;
+    // The odd harmonics, the fundamental among them, enter this long after the even ones.
+    double oddDelaySeconds = 0.0;
+};
+
+std::vector<float> generateHarmonicTone(const HarmonicTone& tone, double sampleRate, double seconds);
+
 } // namespace testkit

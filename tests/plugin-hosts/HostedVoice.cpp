@@ -9,14 +9,46 @@
 namespace hosted
 {
 
-std::vector<float> offKeyVoice()
+namespace
+{
+std::vector<float> voiceSinging(double note, double rate)
 {
     testkit::VoiceRecipe recipe;
-    recipe.sampleRate = sampleRate;
+    recipe.sampleRate = rate;
     recipe.seconds = onsetSeconds + noteSeconds + tailSeconds;
     recipe.pitch =
-        testkit::gated(testkit::steadyPitch(testkit::noteToHz(sungNote)), onsetSeconds, onsetSeconds + noteSeconds);
+        testkit::gated(testkit::steadyPitch(testkit::noteToHz(note)), onsetSeconds, onsetSeconds + noteSeconds);
     return testkit::generateVoice(recipe);
+}
+} // namespace
+
+std::vector<float> offKeyVoice()
+{
+    return voiceSinging(sungNote, sampleRate);
+}
+
+std::vector<float> inTuneVoice(double rate)
+{
+    return voiceSinging(nearestNote, rate);
+}
+
+std::size_t bestAlignment(const std::vector<float>& input, const std::vector<float>& output, std::size_t around,
+                          std::size_t radius)
+{
+    std::size_t best = around;
+    double bestCorrelation = -1.0;
+    for (std::size_t lag = around > radius ? around - radius : 0; lag <= around + radius; ++lag)
+    {
+        double correlation = 0.0;
+        for (std::size_t i = 0; i < input.size() && i + lag < output.size(); ++i)
+            correlation += double(input[i]) * double(output[i + lag]);
+        if (correlation > bestCorrelation)
+        {
+            bestCorrelation = correlation;
+            best = lag;
+        }
+    }
+    return best;
 }
 
 std::optional<std::size_t> onsetOf(const std::vector<float>& signal)

@@ -20,6 +20,13 @@ constexpr double tailSeconds = 0.5;
 
 std::vector<float> offKeyVoice();
 
+// The note sung in tune, at a rate of choice: with no correction the graph chain gives it back
+// unchanged but for its delay, which the best alignment of output and input shows to the sample.
+std::vector<float> inTuneVoice(double rate);
+// The lag within radius of around at which output best matches input, by correlation.
+std::size_t bestAlignment(const std::vector<float>& input, const std::vector<float>& output, std::size_t around,
+                          std::size_t radius);
+
 inline std::size_t samplesOf(double seconds)
 {
     return static_cast<std::size_t>(seconds * sampleRate);

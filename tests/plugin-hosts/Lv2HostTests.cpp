@@ -53,6 +53,30 @@ TEST(Lv2Host, TunesAnOffKeyVoiceToTheNearestNoteDelayedByTheReportedLatency)
     EXPECT_NEAR(outLevel, inLevel, 2.0);
 }
 
+// The latency the port reports is the graph chain's delay at every rate, to the sample: with no
+// correction, a voice comes back as it went in, that much later. It follows the longest period
+// the detector is built for, that of the lowest note any detection range may hold.
+TEST(Lv2Host, ReportsTheGraphChainsDelayToTheSampleAtEachRate)
+{
+    struct Case
+    {
+        double rate;
+        float latency;
+    };
+    for (const Case c : {Case{44100.0, 12489.0f}, Case{48000.0, 13239.0f}, Case{96000.0, 26479.0f}})
+    {
+        SCOPED_TRACE(c.rate);
+        Lv2Host host(VARNOK_LV2_PATH, VARNOK_LV2_URI, c.rate, blockSize);
+        ASSERT_EQ(host.error(), "");
+        host.setParameter(std::string(VARNOK_LV2_URI) + ":correctionAmount", 0.0f);
+        const auto voice = hosted::inTuneVoice(c.rate);
+        const auto outputs = host.render(voice);
+        ASSERT_EQ(host.reportedLatency(), c.latency);
+        const auto latency = static_cast<std::size_t>(c.latency);
+        EXPECT_EQ(hosted::bestAlignment(voice, outputs[0], latency, static_cast<std::size_t>(0.002 * c.rate)), latency);
+    }
+}
+
 // The DAW's wirings of the two input ports: a mono track feeds the first port (and leaves the
 // second on a silent buffer, or feeds it the same channel); a stereo track feeds both, with the
 // voice on one side or on both. Every wiring hears the voice at its own level, tuned.

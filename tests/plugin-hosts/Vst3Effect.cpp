@@ -135,7 +135,8 @@ std::vector<PClassInfo2> effectClasses(IPluginFactory& factory)
     return effects;
 }
 
-Vst3Effect::Vst3Effect(IPluginFactory& factory, Vst::SpeakerArrangement input, Vst::SpeakerArrangement output)
+Vst3Effect::Vst3Effect(IPluginFactory& factory, Vst::SpeakerArrangement input, Vst::SpeakerArrangement output,
+                       double sampleRate)
     : pluginFactory(factory)
 {
     const auto effects = effectClasses(factory);
@@ -173,7 +174,7 @@ Vst3Effect::Vst3Effect(IPluginFactory& factory, Vst::SpeakerArrangement input, V
     inputsAtLoad = busChannels(Vst::kInput);
     outputsAtLoad = busChannels(Vst::kOutput);
     accepted = processor->setBusArrangements(&input, 1, &output, 1) == kResultTrue;
-    Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, blockSize, hosted::sampleRate};
+    Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, blockSize, sampleRate};
     if (component->activateBus(Vst::kAudio, Vst::kInput, 0, true) != kResultOk ||
         component->activateBus(Vst::kAudio, Vst::kOutput, 0, true) != kResultOk ||
         processor->setupProcessing(setup) != kResultOk)

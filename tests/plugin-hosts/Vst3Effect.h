@@ -11,6 +11,8 @@
 #include <pluginterfaces/vst/ivstmessage.h>
 #include <pluginterfaces/vst/vstspeaker.h>
 
+#include "HostedVoice.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,7 +46,7 @@ public:
     // accepted it is in arrangementAccepted(); a host goes on either way, with the channel
     // counts the effect then reports.
     Vst3Effect(Steinberg::IPluginFactory& factory, Steinberg::Vst::SpeakerArrangement input,
-               Steinberg::Vst::SpeakerArrangement output);
+               Steinberg::Vst::SpeakerArrangement output, double sampleRate = hosted::sampleRate);
     ~Vst3Effect();
     Vst3Effect(const Vst3Effect&) = delete;
     Vst3Effect& operator=(const Vst3Effect&) = delete;

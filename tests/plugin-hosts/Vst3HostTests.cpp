@@ -24,8 +24,8 @@ namespace
 // One effect with stereo buses, fed the same signal on both inputs.
 struct StereoEffect : Vst3Effect
 {
-    explicit StereoEffect(IPluginFactory& factory)
-        : Vst3Effect(factory, Vst::SpeakerArr::kStereo, Vst::SpeakerArr::kStereo)
+    explicit StereoEffect(IPluginFactory& factory, double sampleRate = hosted::sampleRate)
+        : Vst3Effect(factory, Vst::SpeakerArr::kStereo, Vst::SpeakerArr::kStereo, sampleRate)
     {
     }
 
@@ -91,6 +91,33 @@ TEST(Vst3Host, ProcessesSilenceAndTunesAnOffKeyVoiceDelayedByTheReportedLatency)
     const auto note = testkit::medianNote(left, hosted::sampleRate, from, to);
     ASSERT_TRUE(note) << "no clear pitch in the output";
     EXPECT_NEAR(*note, hosted::nearestNote, 0.05);
+}
+
+// The latency the processor reports is the graph chain's delay at every rate, to the sample: with
+// no correction, a voice comes back as it went in, that much later.
+TEST(Vst3Host, ReportsTheGraphChainsDelayToTheSampleAtEachRate)
+{
+    Vst3Module module(VARNOK_VST3_BUNDLE);
+    ASSERT_EQ(module.error(), "");
+    struct Case
+    {
+        double rate;
+        std::size_t latency;
+    };
+    for (const Case c : {Case{44100.0, 12489}, Case{48000.0, 13239}, Case{96000.0, 26479}})
+    {
+        SCOPED_TRACE(c.rate);
+        StereoEffect effect(*module.factory(), c.rate);
+        ASSERT_EQ(effect.error(), "");
+        ASSERT_EQ(effect.latency(), c.latency);
+        // "correctionAmount", the sixth parameter, at 0 %.
+        ASSERT_TRUE(effect.connectController());
+        ASSERT_TRUE(effect.setParameter(5, 0.0));
+        const auto voice = hosted::inTuneVoice(c.rate);
+        std::vector<float> left, right;
+        ASSERT_TRUE(effect.process(voice, left, right));
+        EXPECT_EQ(hosted::bestAlignment(voice, left, c.latency, static_cast<std::size_t>(0.002 * c.rate)), c.latency);
+    }
 }
 
 // The host creates, runs and releases the effect on its own thread while the framework runs its

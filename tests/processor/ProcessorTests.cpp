@@ -83,7 +83,7 @@ TEST(Processor, ReportsNoLatencyUntilPreparedThenTheSelectedChains)
     VarnokTunerAudioProcessor p;
     EXPECT_EQ(p.getLatencySamples(), 0);
     p.prepareToPlay(44100.0, 512);
-    EXPECT_EQ(p.getLatencySamples(), 5641) << "graph chain with live off";
+    EXPECT_EQ(p.getLatencySamples(), 12489) << "graph chain with live off";
 
     p.tunerOptions->live.property.setValue(true);
     juce::AudioBuffer<float> buffer(2, 64);
@@ -99,7 +99,7 @@ TEST(Processor, ReportsNoLatencyUntilPreparedThenTheSelectedChains)
 
     p.tunerOptions->live.property.setValue(false);
     p.prepareToPlay(96000.0, 256);
-    EXPECT_GT(p.getLatencySamples(), 5641) << "a second prepare at another rate rebuilds";
+    EXPECT_EQ(p.getLatencySamples(), 26479) << "a second prepare at another rate rebuilds";
 }
 
 TEST(Processor, BlocksBeforePrepareOrWithoutInputsAreSilent)
