@@ -170,13 +170,14 @@ VARNOK_VECTOR_CLONES DipSearch searchDip(const int32_t* __restrict energy, const
 
 // The coarse search's differences D of count lags, and a mark on each strict local minimum
 // (never the first or last lag) whose D passes the periodicity threshold. Without branches, so
-// that it vectorises: noise has local minima everywhere, at random.
+// that it vectorises: noise has local minima everywhere, at random. The decimated sums hold at
+// most 2 * 194 terms, far inside the int32 range, so D is formed as it always was.
 VARNOK_VECTOR_CLONES void markDips(int32_t* __restrict marks, int32_t* __restrict differences,
                                    const int32_t* __restrict energy, const int32_t* __restrict correlation, int count,
                                    float periodicityThreshold) noexcept
 {
     for (int i = 0; i < count; ++i)
-        differences[i] = differenceOf(energy[i], correlation[i]);
+        differences[i] = wrapSub(wrapSub(energy[i], correlation[i]), correlation[i]);
     marks[0] = 0;
     marks[count - 1] = 0;
     for (int i = 1; i + 1 < count; ++i)
@@ -224,7 +225,6 @@ BuiltinPitchDetector::Pimpl::Pimpl(int lookahead, std::shared_ptr<Settings> sett
 {
     const int factor = decimator.getFactor();
     highestDecimatedLag = highestDecimatedLagFor(rate);
-    decimatedLagCount = highestDecimatedLag - lowestDecimatedLag + 1;
     minDetectablePeriod = lowestDecimatedLag * factor;
     maxDetectablePeriod = highestDecimatedLag * factor;
     fixedScale = fixedScaleFor(factor);
@@ -413,10 +413,43 @@ VARNOK_VECTOR_CLONES void updateDeferredSums(int32_t* __restrict energy, int32_t
 }
 } // namespace
 
+namespace
+{
+// The wrapping sum of fx(a[k] b[k]) for k below count, each term rounded as fixed() rounds it.
+// Wrapping sums do not depend on the order of their terms, so the loop may vectorise.
+VARNOK_VECTOR_CLONES int32_t sumOfProducts(const float* __restrict a, const float* __restrict b, int count,
+                                           float scale) noexcept
+{
+    uint32_t sum = 0;
+    for (int k = 0; k < count; ++k)
+        sum += static_cast<uint32_t>(static_cast<int32_t>((a[k] * b[k]) * scale));
+    return static_cast<int32_t>(sum);
+}
+} // namespace
+
+int BuiltinPitchDetector::Pimpl::neededDecimatedLag() const noexcept
+{
+    return std::clamp(getMaxPeriod() / decimator.getFactor() + 1, lowestDecimatedLag - 1, highestDecimatedLag);
+}
+
 void BuiltinPitchDetector::Pimpl::updateDecimatedSums() noexcept
 {
-    updateRunningSums(energyDown.data(), correlationDown.data(), decimated.samples(), decimated.evenSamples(),
-                      decimated.evenSquares(), lowestDecimatedLag, decimatedLagCount, static_cast<float>(fixedScale));
+    // Only the lags the detection range reaches are kept up to date; lags it comes to reach
+    // later are summed afresh, to the same integers the running sums would hold.
+    const int needed = neededDecimatedLag();
+    const int running = std::min(needed, keptDecimatedLag);
+    if (running >= lowestDecimatedLag)
+        updateRunningSums(energyDown.data(), correlationDown.data(), decimated.samples(), decimated.evenSamples(),
+                          decimated.evenSquares(), lowestDecimatedLag, running - lowestDecimatedLag + 1,
+                          static_cast<float>(fixedScale));
+    const float* x = decimated.samples();
+    const float scale = static_cast<float>(fixedScale);
+    for (int p = std::max(running + 1, lowestDecimatedLag); p <= needed; ++p)
+    {
+        Edown(p) = sumOfProducts(x, x, 2 * p, scale);
+        Hdown(p) = sumOfProducts(x, x + p, p, scale);
+    }
+    keptDecimatedLag = needed;
 }
 
 void BuiltinPitchDetector::Pimpl::deferWindowUpdate() noexcept
@@ -477,7 +510,7 @@ std::optional<int> BuiltinPitchDetector::Pimpl::estimatePeriod() noexcept
     const int lo = getMinPeriod() / factor;
     // One lag past the range's last, so that a dip on the last is a strict minimum: a note a
     // little above the range's lowest has it there.
-    const int hi = std::min(getMaxPeriod() / factor + 1, highestDecimatedLag);
+    const int hi = std::min({getMaxPeriod() / factor + 1, highestDecimatedLag, keptDecimatedLag});
     if (hi - 1 < lo)
         return std::nullopt;
     const float periodicityThreshold = settings->getPeriodicityThreshold();
@@ -541,20 +574,6 @@ int BuiltinPitchDetector::Pimpl::shortestEqualPeriod(int period) noexcept
 }
 
 void BuiltinPitchDetector::Pimpl::onSampleReceived() noexcept {}
-
-namespace
-{
-// The wrapping sum of fx(a[k] b[k]) for k below count, each term rounded as fixed() rounds it.
-// Wrapping sums do not depend on the order of their terms, so the loop may vectorise.
-VARNOK_VECTOR_CLONES int32_t sumOfProducts(const float* __restrict a, const float* __restrict b, int count,
-                                           float scale) noexcept
-{
-    uint32_t sum = 0;
-    for (int k = 0; k < count; ++k)
-        sum += static_cast<uint32_t>(static_cast<int32_t>((a[k] * b[k]) * scale));
-    return static_cast<int32_t>(sum);
-}
-} // namespace
 
 int BuiltinPitchDetector::Pimpl::analyseRange(std::vector<Analysis>& out, int lo, int hi) noexcept
 {

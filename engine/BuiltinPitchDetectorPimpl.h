@@ -162,7 +162,6 @@ public:
     int minDetectablePeriod;
     int maxDetectablePeriod;
     int highestDecimatedLag;
-    int decimatedLagCount;
     int fixedScale;
     int trackingHalfWidth;
     int64_t trackingWindowSize;
@@ -178,6 +177,8 @@ public:
     // Input samples since tracking started, and whether the doubled period has been checked.
     int samplesTracked = 0;
     bool doubledPeriodChecked = false;
+    // The decimated sums are up to date for lags 2 to this one.
+    int keptDecimatedLag = lowestDecimatedLag - 1;
     std::array<int, decimatedLagCapacity> energyDown{};
     std::array<int, decimatedLagCapacity> correlationDown{};
     std::vector<int> energyWindow;
@@ -207,6 +208,8 @@ private:
         return static_cast<std::size_t>(p - trackingCenter + trackingHalfWidth);
     }
     void updateDecimatedSums() noexcept;
+    // The highest decimated lag the coarse search of the current detection range reads.
+    int neededDecimatedLag() const noexcept;
     // The window's running sums are read only by the tracking step: each sample's update waits
     // for it, and one pass over the lags takes all that have waited.
     void deferWindowUpdate() noexcept;
