@@ -25,6 +25,17 @@ using VibratoToolAction =
                   SkewedIncrementPropertyAction<float, Vibrato::FrequencyProperty, &extractFrequency<vibrato>>,
                   SetPropertyAction<bool, varnok_audio::SerializableProperty<bool>, &extractVibratoEnabled<vibrato>>>;
 
+// The page items of each vibrato; there are no others.
+template <Extractor<Vibrato> vibrato> SidebarItems vibratoToolPageItems(const std::shared_ptr<GraphData>& graph);
+template <> inline SidebarItems vibratoToolPageItems<targetNoteVibrato>(const std::shared_ptr<GraphData>& graph)
+{
+    return makeTargetNoteVibratoPageItems(graph);
+}
+template <> inline SidebarItems vibratoToolPageItems<formantShiftVibrato>(const std::shared_ptr<GraphData>& graph)
+{
+    return makeFormantShiftVibratoPageItems(graph);
+}
+
 template <Extractor<Vibrato> vibrato> class VibratoTool : public ToolWithPage<ToolImpl<VibratoToolAction<vibrato>>>
 {
 public:
@@ -37,7 +48,8 @@ public:
 
     VibratoTool(const std::shared_ptr<GraphData>& graphToEdit, Workspace& workspaceToUse, juce::String helpKeyToShow)
         : ToolWithPage<ToolImpl<ToolAction>>(graphToEdit, workspaceToUse, tool_icons::vibratoWave(),
-                                             std::move(helpKeyToShow), vibratoPageTitle, pageItems(graphToEdit))
+                                             std::move(helpKeyToShow), vibratoPageTitle,
+                                             vibratoToolPageItems<vibrato>(graphToEdit))
     {
     }
 
@@ -83,17 +95,6 @@ protected:
     }
 
 private:
-    static SidebarItems pageItems(const std::shared_ptr<GraphData>& graph)
-    {
-        if constexpr (vibrato == formantShiftVibrato)
-            return makeFormantShiftVibratoPageItems(graph);
-        else
-        {
-            static_assert(vibrato == targetNoteVibrato, "a vibrato tool edits the target note's or the formants'");
-            return makeTargetNoteVibratoPageItems(graph);
-        }
-    }
-
     OriginalValueMap<float> amplitudes;
     OriginalValueMap<float> frequencies;
     OriginalValueMap<bool> enabledFlags;
