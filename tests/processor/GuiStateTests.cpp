@@ -217,6 +217,47 @@ TEST(GuiState, ShortOrOverstatedBodiesStopAtTheEndOfTheData)
     }
 }
 
+// Keys a newer version may add are kept, but a store record beyond the largest size is refused
+// whole as damaged: an array of one-byte values costs the framework some 30 times its bytes.
+TEST(GuiState, AStoreUpToItsLargestSizeKeepsUnknownKeysAndALargerOneIsRefusedUnread)
+{
+    auto compressedInt = [](std::uint32_t value)
+    {
+        return Bytes{3, static_cast<uint8_t>(value & 0xff), static_cast<uint8_t>((value >> 8) & 0xff),
+                     static_cast<uint8_t>((value >> 16) & 0xff)};
+    };
+    // A store body of one unknown key holding an array of n empty values, one byte each.
+    auto bodyOf = [&](std::uint32_t n)
+    {
+        Bytes body = int32Bytes(1);
+        append(body, text("keyOfANewerVersion"));
+        append(body, compressedInt(1 + 4 + n));
+        body.push_back(7);
+        append(body, compressedInt(n));
+        body.resize(body.size() + n, 0);
+        return body;
+    };
+    const auto fixedBytes = static_cast<std::uint32_t>(8 + bodyOf(0).size());
+    const auto largestCount = static_cast<std::uint32_t>(GuiState::largestRecordBytes) - fixedBytes;
+
+    GuiState within(0);
+    const auto largest = processor_tests::envelope(bodyOf(largestCount));
+    ASSERT_EQ(static_cast<juce::int64>(largest.size()), GuiState::largestRecordBytes);
+    EXPECT_EQ(testkit::readRecord(within, largest), BinarySerializable::success);
+    const auto kept = within.getValue("keyOfANewerVersion").getValue();
+    ASSERT_TRUE(kept.isArray());
+    EXPECT_EQ(kept.getArray()->size(), static_cast<int>(largestCount));
+
+    GuiState beyond(0);
+    beyond.insertDefault("mainTabIndex", 1);
+    EXPECT_EQ(testkit::readRecord(beyond, processor_tests::envelope(bodyOf(largestCount + 1))),
+              BinarySerializable::truncated);
+    Bytes untouched = int32Bytes(1);
+    append(untouched, text("mainTabIndex"));
+    append(untouched, {1, 5, 1, 1, 0, 0, 0});
+    EXPECT_EQ(processor_tests::bodyBytes(beyond), untouched) << "nothing of the refused record was loaded";
+}
+
 TEST(GuiState, RecordsOfAnotherVersionAreRefused)
 {
     GuiState written(1);
