@@ -28,6 +28,7 @@
 #include <optional>
 
 #include "AlertModalComponent.h"
+#include "SharedResources.h"
 
 // What a failed state load says: "Error loading " and the chunk's name, and the reason.
 struct StateLoadAlertText
@@ -41,6 +42,9 @@ class VarnokTunerAudioProcessor : public varnok_audio::VarnokAudioPluginProcesso
     // Taken by the destructor and, declared first, released only once every other member is
     // gone: hosts may destroy the plug-in on their own thread while the message thread runs.
     std::optional<varnok_audio::ScopedMessageThreadAccess> teardownAccess;
+    // The widgets' typefaces and texture, for this instance's editors and alerts; the last
+    // instance to go releases them.
+    varnok_audio::SharedResources::Holder sharedResources;
 
 public:
     static const juce::String productId;

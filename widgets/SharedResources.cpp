@@ -2,14 +2,54 @@
 
 #include "VarnokResources.h"
 
+#include <atomic>
+#include <mutex>
+
 namespace varnok_audio
 {
 
+namespace
+{
+// Plain globals with no destructor of their own: nothing of the resources is left for the end
+// of the process, when the framework's leak counters are already gone.
+std::mutex& holdersLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+int holders = 0;
+std::atomic<SharedResources*> instance{nullptr};
+
+// The holder of resources asked for while nothing held them; the framework's shutdown
+// releases it.
+struct UnheldUse : juce::DeletedAtShutdown
+{
+    SharedResources::Holder holder;
+};
+} // namespace
+
+SharedResources::Holder::Holder()
+{
+    const std::lock_guard<std::mutex> locked(holdersLock());
+    if (holders++ == 0)
+        instance.store(new SharedResources());
+}
+
+SharedResources::Holder::Holder(const Holder&) : Holder() {}
+
+SharedResources::Holder::~Holder()
+{
+    const std::lock_guard<std::mutex> locked(holdersLock());
+    if (--holders == 0)
+        delete instance.exchange(nullptr);
+}
+
 SharedResources& SharedResources::get()
 {
-    // Function-local static: thread-safe one-time creation.
-    static SharedResources resources;
-    return resources;
+    if (auto* held = instance.load())
+        return *held;
+    new UnheldUse();
+    return *instance.load();
 }
 
 SharedResources::SharedResources()

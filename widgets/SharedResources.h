@@ -1,6 +1,7 @@
 #pragma once
-// The typefaces and the mesh texture every widget shares: decoded once per process, on first use,
-// and kept until the process ends.
+// The typefaces and the mesh texture every widget shares: decoded once while anything holds
+// them, and released with the last holder, so a host that loads and unloads the plug-in gets
+// back what each instance took. Editors and alerts hold them for as long as their widgets live.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -9,6 +10,18 @@ namespace varnok_audio
 
 struct SharedResources
 {
+    // The first holder builds the resources, the last one releases them. Any thread.
+    class Holder
+    {
+    public:
+        Holder();
+        ~Holder();
+        Holder(const Holder&);
+        Holder& operator=(const Holder&) = delete;
+    };
+
+    // The held resources. Called while no holder exists (a widget made on its own), it builds
+    // them and keeps them until the framework shuts down.
     static SharedResources& get();
 
     juce::Typeface::Ptr regular;
