@@ -15,9 +15,12 @@
 #include "SelectAllHotkey.h"
 #include "SelectNeighborHotkey.h"
 #include "SelectionTool.h"
+#include "SlopeTool.h"
 #include "SplitHotkey.h"
 #include "SplitTool.h"
+#include "TargetFormantShiftTool.h"
 #include "TargetNoteHotkey.h"
+#include "TargetNoteTool.h"
 #include "TransposeHotkey.h"
 #include "VibratoTool.h"
 #include "Workspace.h"
@@ -68,6 +71,13 @@ GraphicalTab::GraphicalTab(std::shared_ptr<varnok_audio::GuiState> state, std::s
         std::make_unique<DragTool<extractTargetNote>>(graph, workspace, "graphical.toolbar.tools.note_editing.drag"),
         std::make_unique<DragTool<extractFormantShift>>(graph, workspace,
                                                         "graphical.toolbar.tools.formant_editing.drag"));
+    tools[targetNotePlace] = ToolPair(std::make_unique<TargetNoteTool<extractTargetNote>>(graph, workspace),
+                                      std::make_unique<TargetFormantShiftTool>(graph, workspace));
+    // Line mode lays a line of target notes; formant shifts have none.
+    tools[slopePlace] = ToolPair(std::make_unique<SlopeTool<extractTargetNote>>(
+                                     graph, workspace, "graphical.toolbar.tools.note_editing.slope", true),
+                                 std::make_unique<SlopeTool<extractFormantShift>>(
+                                     graph, workspace, "graphical.toolbar.tools.formant_editing.slope", false));
     tools[correctionPlace] = ToolPair(std::make_unique<PitchCorrectionTool>(graph, workspace),
                                       std::make_unique<FormantCorrectionTool>(graph, workspace));
     tools[vibratoPlace] = ToolPair(std::make_unique<VibratoTool<targetNoteVibrato>>(

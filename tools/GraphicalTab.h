@@ -53,6 +53,8 @@ public:
     // The places of the tool table, in toolbar order; digit n chooses place n - 1.
     static constexpr std::size_t toolPlaces = 7;
     static constexpr std::size_t dragPlace = 0;
+    static constexpr std::size_t targetNotePlace = 1;
+    static constexpr std::size_t slopePlace = 2;
     static constexpr std::size_t correctionPlace = 3;
     static constexpr std::size_t vibratoPlace = 4;
     static constexpr std::size_t splitPlace = 5;

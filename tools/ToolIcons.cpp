@@ -43,6 +43,22 @@ std::unique_ptr<juce::Drawable> scissors()
 </svg>)");
 }
 
+std::unique_ptr<juce::Drawable> targetNoteBar()
+{
+    return parse(R"(<svg xmlns="http://www.w3.org/2000/svg" width="25" height="12" viewBox="0 0 25 12">
+<rect x="2" y="2" width="21.0137" height="7.7419" fill="none" stroke="#ffffff" stroke-width="3" stroke-miterlimit="10"/>
+</svg>)");
+}
+
+std::unique_ptr<juce::Drawable> slopeParallelogram()
+{
+    return parse(
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="23.958" height="25.456" viewBox="0 -8.456 23.958 25.456">
+<path fill="none" stroke="#ffffff" stroke-width="3" d="M22.406-2.958L1.5,4.378v7.742l20.906-7.336V-2.958z"/>
+<line fill="none" stroke="#ffffff" stroke-width="3" x1="22.5" y1="14.169" x2="22.459" y2="-7.456"/>
+</svg>)");
+}
+
 std::unique_ptr<juce::Drawable> formantLetter()
 {
     return parse(R"(<svg xmlns="http://www.w3.org/2000/svg" width="12.4" height="17.5" viewBox="0 0 12.4 17.5">

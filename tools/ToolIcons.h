@@ -14,6 +14,11 @@ std::unique_ptr<juce::Drawable> dragPointer();
 std::unique_ptr<juce::Drawable> glueTube();
 // The split tool's open scissors, 16 x 17.
 std::unique_ptr<juce::Drawable> scissors();
+// The target-note tools' outlined bar, 25 x 12.
+std::unique_ptr<juce::Drawable> targetNoteBar();
+// The slope tools' outlined parallelogram rising to the right, with an upright line at its right
+// side, 23.958 x 25.456.
+std::unique_ptr<juce::Drawable> slopeParallelogram();
 // The formant-editing toggle's capital F, 12.4 x 17.5.
 std::unique_ptr<juce::Drawable> formantLetter();
 // The undo arrow, 21 x 10: an arc from the lower right over the top to an arrowhead at the lower

@@ -1,10 +1,13 @@
 // Edits of a whole slope of the selected notes: a target note, a transposition (optionally counted
-// in the scale) and a drag, each undone by writing the saved slope back exactly.
+// in the scale), a drag, one end moved and a line laid across them, each undone by writing the
+// saved slope back exactly.
 
 #include "DragAction.h"
 #include "FakeSettings.h"
 #include "GraphDataFixture.h"
+#include "MultiSlopeAction.h"
 #include "RecordBytes.h"
+#include "SlopeAction.h"
 #include "TargetNoteAction.h"
 #include "TransposeAction.h"
 
@@ -20,6 +23,7 @@ using SetTarget = TargetNoteAction<extractTargetNote>;
 using Transpose = TransposeAction<extractTargetNote>;
 using DragTarget = DragAction<extractTargetNote>;
 using DragShift = DragAction<extractFormantShift>;
+using LineOfTargets = MultiSlopeAction<extractTargetNote>;
 
 struct Ends
 {
@@ -264,4 +268,41 @@ TEST_F(NoteActionTest, ReleasedNotesAreSkipped)
     EXPECT_EQ(endsOf(a->tuning.targetNote), (Ends{70.0f, 70.0f}));
     action.undo(*graph);
     EXPECT_EQ(endsOf(a->tuning.targetNote), (Ends{60.0f, 60.0f}));
+}
+
+// A line over one single frame has no length: both ends of every slope take its start.
+TEST_F(NoteActionTest, ALineOverASingleFrameIsItsStartValue)
+{
+    auto single = makeNote(200, 1, 64.0f);
+    graph->addObject(single);
+    single->tuning.targetNote.start.setValue(64.0f);
+    single->tuning.targetNote.end.setValue(66.0f);
+    const OriginalValueMap<Slope> originals{{single, Slope(single->tuning.targetNote)}};
+
+    LineOfTargets fromTheStart(originals, 70.0f, true);
+    fromTheStart.perform(*graph);
+    EXPECT_EQ(endsOf(single->tuning.targetNote), (Ends{70.0f, 70.0f}));
+    fromTheStart.undo(*graph);
+    EXPECT_EQ(endsOf(single->tuning.targetNote), (Ends{64.0f, 66.0f}));
+
+    LineOfTargets fromTheEnd(originals, 70.0f, false);
+    fromTheEnd.perform(*graph);
+    EXPECT_EQ(endsOf(single->tuning.targetNote), (Ends{64.0f, 64.0f}));
+}
+
+TEST_F(NoteActionTest, ALineStartsAtTheFirstNoteStillThere)
+{
+    b->tuning.targetNote.end.setValue(64.0f);
+    auto originals = LineOfTargets::collectOriginals(graph->objects);
+    graph->removeObject(a);
+    a.reset();
+
+    // From b's first frame (120) at 70 to its last (129) at its end, 64.
+    LineOfTargets line(originals, 70.0f, true);
+    line.perform(*graph);
+    EXPECT_EQ(endsOf(b->tuning.targetNote), (Ends{70.0f, 64.0f}));
+    EXPECT_TRUE(line.hasEffect());
+
+    SlopeAction<extractTargetNote> none(originals, 0.0f, true);
+    EXPECT_FALSE(none.hasEffect());
 }

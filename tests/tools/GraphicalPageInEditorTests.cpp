@@ -2,8 +2,9 @@
 // the graph view with the processor's notes at the editor's scale, and a band dragged with the
 // real mouse selects the note under it in the processor's graph. A voice recorded through the
 // processor shows as a note with the toolbar, sidebar and note scroll bar around it; dragged up
-// with the real mouse, the note is what the processor sings when the take is played again; given a
-// vibrato with the vibrato tool, the played take sings it at the rate and depth the tool set.
+// with the real mouse, or given a new target note over a stretch marked with the real mouse, the
+// note is what the processor sings when the take is played again; given a vibrato with the vibrato
+// tool, the played take sings it at the rate and depth the tool set.
 
 #include "DesktopWindows.h"
 #include "FinePitchMeasure.h"
@@ -21,6 +22,7 @@
 #include "RealMouse.h"
 #include "ScreenCapture.h"
 #include "Screenshots.h"
+#include "TargetNoteTool.h"
 #include "VarnokTunerAudioProcessor.h"
 #include "VoiceGenerator.h"
 #include "Workspace.h"
@@ -199,6 +201,14 @@ protected:
                      static_cast<float>(GraphObject::framesPerSecond);
     }
 
+    // The note heard when the take is played again, once the note graph has sent the edit.
+    double heardAfterTheEdit()
+    {
+        testkit::runMessageLoopFor(150);
+        processor->graphData->timerCallback();
+        return heardNote(play());
+    }
+
     std::shared_ptr<GraphObject> recordedNote() const
     {
         std::shared_ptr<GraphObject> longest;
@@ -284,11 +294,55 @@ TEST_F(RecordedTakeInEditor, ANoteDraggedUpWithTheMouseIsWhatThePlayedTakeSings)
     EXPECT_FALSE(processor->graphData->hasOpenTransaction());
 
     // Between the takes the note graph sends the re-rendered note.
-    testkit::runMessageLoopFor(150);
-    processor->graphData->timerCallback();
-    const auto output = play();
-    EXPECT_NEAR(heardNote(output), 55.0, 0.01);
+    EXPECT_NEAR(heardAfterTheEdit(), 55.0, 0.01);
     EXPECT_EQ(recordedNote(), note) << "playing over the note records nothing over it";
+}
+
+TEST_F(RecordedTakeInEditor, ANewTargetNoteMarkedWithTheMouseIsWhatThePlayedTakeSings)
+{
+    ASSERT_NO_FATAL_FAILURE(recordTakeOnThePage());
+    processor->guiState->getValue(GraphicalTab::toolIndexKey) = static_cast<int>(GraphicalTab::targetNotePlace);
+    auto& view = page->getGraphView();
+    auto& workspace = *view.workspace;
+
+    // From before the take's start to past its end, at a height that rounds to G3.
+    ASSERT_TRUE(testkit::moveMouseTo(workspace, pixelOf(view, 0.05f, 55.2f)));
+    testkit::runMessageLoopFor(30);
+    ASSERT_TRUE(testkit::pressMouseButton());
+    testkit::runMessageLoopFor(50);
+    for (const float time : {0.6f, 1.2f, 1.8f, 2.4f})
+    {
+        ASSERT_TRUE(testkit::moveMouseTo(workspace, pixelOf(view, time, 55.2f)));
+        testkit::runMessageLoopFor(30);
+    }
+    // The outline's upper edge at 55.2 semitones near its end, drawn at the editor's 0.85.
+    const auto edge = (editor->getLocalPoint(&workspace, pixelOf(view, 2.3f, 55.2f)).toFloat() * 0.85f).roundToInt();
+    const auto red = testkit::near(juce::Colour(TargetNoteTool<extractTargetNote>::outlineColour), 60);
+    EXPECT_TRUE(testkit::runMessageLoopUntil(
+        [&]
+        {
+            view.repaintOpenGL();
+            const auto picture = captureEditor();
+            return picture.isValid() && red(picture.getPixelAt(edge.x, edge.y));
+        },
+        3000))
+        << "the red outline to be drawn over the stretch";
+    testkit::saveScreenshot(captureEditor());
+    ASSERT_TRUE(testkit::releaseMouseButton());
+    testkit::runMessageLoopFor(50);
+
+    const auto edited = recordedNote();
+    ASSERT_NE(edited, nullptr);
+    EXPECT_NE(edited, note) << "the note is replaced by an edited copy";
+    EXPECT_EQ(edited->frames.size(), note->frames.size());
+    EXPECT_FLOAT_EQ(edited->tuning.targetNote.start.getValue(), 55.0f);
+    EXPECT_FLOAT_EQ(edited->tuning.targetNote.end.getValue(), 55.0f);
+    EXPECT_TRUE(edited->selected.getValue());
+    EXPECT_EQ(processor->graphData->getUndoStack().size(), 1u);
+    EXPECT_FALSE(processor->graphData->hasOpenTransaction());
+
+    EXPECT_NEAR(heardAfterTheEdit(), 55.0, 0.01);
+    EXPECT_EQ(recordedNote(), edited) << "playing over the note records nothing over it";
 }
 
 // The sinusoid that best fits a pitch track: the rate with the strongest component between 2 and

@@ -16,8 +16,10 @@
 #include "Screenshots.h"
 #include "ScrollTool.h"
 #include "SelectionTool.h"
+#include "SlopeTool.h"
 #include "SplitTool.h"
 #include "TabFixture.h"
+#include "TargetFormantShiftTool.h"
 #include "VibratoTool.h"
 #include "ZoomTool.h"
 
@@ -78,9 +80,18 @@ TEST_F(GraphicalTabTest, TheToolTableHoldsSevenPlacesAndTheirTools)
     ASSERT_NE(dragFormants, nullptr);
     EXPECT_EQ(dragNotes->getHelpKey(), "graphical.toolbar.tools.note_editing.drag");
     EXPECT_EQ(dragFormants->getHelpKey(), "graphical.toolbar.tools.formant_editing.drag");
-    // The places of the tools the later work brings hold none yet.
-    for (std::size_t place = 1; place <= 2; ++place)
-        EXPECT_EQ(tools[place].noteTool, nullptr) << place;
+    auto* targetNotes = dynamic_cast<TargetNoteTool<extractTargetNote>*>(tools[1].noteTool.get());
+    auto* targetFormants = dynamic_cast<TargetFormantShiftTool*>(tools[1].formantTool.get());
+    auto* slopeNotes = dynamic_cast<SlopeTool<extractTargetNote>*>(tools[2].noteTool.get());
+    auto* slopeFormants = dynamic_cast<SlopeTool<extractFormantShift>*>(tools[2].formantTool.get());
+    ASSERT_NE(targetNotes, nullptr);
+    ASSERT_NE(targetFormants, nullptr);
+    ASSERT_NE(slopeNotes, nullptr);
+    ASSERT_NE(slopeFormants, nullptr);
+    EXPECT_EQ(targetNotes->getHelpKey(), "graphical.toolbar.tools.note_editing.target_note");
+    EXPECT_EQ(targetFormants->getHelpKey(), "graphical.toolbar.tools.formant_editing.target_formant_shift");
+    EXPECT_EQ(slopeNotes->getHelpKey(), "graphical.toolbar.tools.note_editing.slope");
+    EXPECT_EQ(slopeFormants->getHelpKey(), "graphical.toolbar.tools.formant_editing.slope");
     auto* pitchCorrection = dynamic_cast<PitchCorrectionTool*>(tools[3].noteTool.get());
     auto* formantCorrection = dynamic_cast<FormantCorrectionTool*>(tools[3].formantTool.get());
     auto* pitchVibrato = dynamic_cast<VibratoTool<targetNoteVibrato>*>(tools[4].noteTool.get());
@@ -103,10 +114,11 @@ TEST_F(GraphicalTabTest, TheToolTableHoldsSevenPlacesAndTheirTools)
     EXPECT_EQ(glue->getHelpKey(), "graphical.toolbar.tools.common.glue");
 
     EXPECT_EQ(tab->getActiveTool(), dragNotes);
-    EXPECT_EQ(tab->getToolsForMode(false), (std::vector<Tool*>{dragNotes, pitchCorrection, pitchVibrato, split, glue}));
-    EXPECT_EQ(tab->getToolsForMode(true),
-              (std::vector<Tool*>{dragFormants, formantCorrection, formantVibrato, split, glue}));
-    EXPECT_EQ(tab->getToolPlaces(), (std::vector<std::size_t>{0, 3, 4, 5, 6}));
+    EXPECT_EQ(tab->getToolsForMode(false),
+              (std::vector<Tool*>{dragNotes, targetNotes, slopeNotes, pitchCorrection, pitchVibrato, split, glue}));
+    EXPECT_EQ(tab->getToolsForMode(true), (std::vector<Tool*>{dragFormants, targetFormants, slopeFormants,
+                                                              formantCorrection, formantVibrato, split, glue}));
+    EXPECT_EQ(tab->getToolPlaces(), (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6}));
 
     // A tool without a formant variant is the same in both modes.
     models.guiState->getValue(GraphicalTab::toolIndexKey) = 6;
@@ -137,16 +149,17 @@ TEST_P(SavedToolIndex, ThatNamesNoToolGivesTheToolOfTheFirstPlace)
     EXPECT_EQ(tab->getActiveTool(), first.formantTool.get());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SavedToolIndex,
-    ::testing::Values(SavedIndex{"PlaceWithoutItsToolYet", 1}, SavedIndex{"PastTheTable", 7},
-                      SavedIndex{"Negative", -1}, SavedIndex{"Huge", std::numeric_limits<int>::max()},
-                      SavedIndex{"HugeInt64", juce::var(std::numeric_limits<juce::int64>::min())},
-                      SavedIndex{"Fraction", 0.75}, SavedIndex{"NotANumber", std::nan("")},
-                      SavedIndex{"Infinite", std::numeric_limits<double>::infinity()},
-                      SavedIndex{"Text", juce::var("drag")}, SavedIndex{"NumberAsTextPastTheTable", juce::var("9")},
-                      SavedIndex{"Missing", juce::var()}),
-    [](const ::testing::TestParamInfo<SavedIndex>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SavedToolIndex,
+                         ::testing::Values(SavedIndex{"PastTheTable", 7}, SavedIndex{"Negative", -1},
+                                           SavedIndex{"Huge", std::numeric_limits<int>::max()},
+                                           SavedIndex{"HugeInt64", juce::var(std::numeric_limits<juce::int64>::min())},
+                                           SavedIndex{"Fraction", 0.75}, SavedIndex{"NotANumber", std::nan("")},
+                                           SavedIndex{"Infinite", std::numeric_limits<double>::infinity()},
+                                           SavedIndex{"Text", juce::var("drag")},
+                                           SavedIndex{"NumberAsTextPastTheTable", juce::var("9")},
+                                           SavedIndex{"Missing", juce::var()}),
+                         [](const ::testing::TestParamInfo<SavedIndex>& param)
+                         { return std::string(param.param.name); });
 
 TEST_F(GraphicalTabTest, FormantEditingIsTheGuiStatesValue)
 {
@@ -231,8 +244,8 @@ TEST_F(GraphicalTabTest, DigitKeysChooseOnlyThePlacesThatHoldATool)
         juce::juce_wchar digit;
         bool used;
         int index;
-    } cases[] = {{'7', true, 6},  {'6', true, 5}, {'2', false, 5}, {'8', false, 5}, {'9', false, 5},
-                 {'0', false, 5}, {'1', true, 0}, {'4', true, 3},  {'5', true, 4}};
+    } cases[] = {{'7', true, 6}, {'6', true, 5}, {'8', false, 5}, {'9', false, 5}, {'0', false, 5},
+                 {'1', true, 0}, {'2', true, 1}, {'3', true, 2},  {'4', true, 3},  {'5', true, 4}};
     for (const auto& c : cases)
     {
         EXPECT_EQ(tab->keyPressed(typed(c.digit)), c.used) << static_cast<char>(c.digit);

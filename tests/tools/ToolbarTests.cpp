@@ -37,11 +37,11 @@ protected:
 
 TEST_F(ToolbarTest, CentresItsFourGroupsWithABarInEachFiftyPixelGap)
 {
-    // 40 (mode), 212 (five tools), 83 (undo and redo), 40 (clear) and three gaps: 525 in 737.
+    // 40 (mode), 298 (seven tools), 83 (undo and redo), 40 (clear) and three gaps: 611 in 737.
     const std::vector<juce::Component*> groups{toolbar().formantToggle.get(), toolbar().toolButtons.get(),
                                                toolbar().undoRedoRow.get(), toolbar().clearButton.get()};
-    const int expectedX[] = {106, 196, 458, 591};
-    const int expectedWidth[] = {40, 212, 83, 40};
+    const int expectedX[] = {63, 153, 501, 634};
+    const int expectedWidth[] = {40, 298, 83, 40};
     ASSERT_EQ(toolbar().getNumChildComponents(), 4);
     for (std::size_t i = 0; i < groups.size(); ++i)
     {
@@ -134,6 +134,8 @@ TEST_F(ToolbarTest, ASwitchOfModeKeepsTheLitPlaceAndSwapsTheTools)
     ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return toolbar().toolButtons.get() != noteButtons; }, 3000))
         << "the tool buttons to be rebuilt";
     EXPECT_EQ(tooltipOfButton(0), "graphical.toolbar.tools.formant_editing.drag");
+    EXPECT_EQ(tooltipOfButton(1), "graphical.toolbar.tools.formant_editing.target_formant_shift");
+    EXPECT_EQ(tooltipOfButton(2), "graphical.toolbar.tools.formant_editing.slope");
     EXPECT_EQ(tooltipOfButton(static_cast<std::size_t>(glueButton) - 1), "graphical.toolbar.tools.common.split");
     EXPECT_EQ(tooltipOfButton(static_cast<std::size_t>(glueButton)), "graphical.toolbar.tools.common.glue");
     testkit::runMessageLoopFor(50);
@@ -144,10 +146,11 @@ TEST_F(ToolbarTest, ASwitchOfModeKeepsTheLitPlaceAndSwapsTheTools)
 
 TEST_F(ToolbarTest, ARestoredIndexWithoutAToolLightsTheFirstButtonAndStaysStored)
 {
-    toolIndex() = 1;
+    // Every place of the table holds a tool: only an index past it names none.
+    toolIndex() = 7;
     testkit::runMessageLoopFor(50);
     EXPECT_EQ(litButton(), 0);
-    EXPECT_EQ(static_cast<int>(toolIndex().getValue()), 1);
+    EXPECT_EQ(static_cast<int>(toolIndex().getValue()), 7);
 }
 
 TEST_F(ToolbarTest, ARealClickOnAToolButtonChoosesTheTool)
