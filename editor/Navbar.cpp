@@ -4,6 +4,7 @@
 #include "SharedResources.h"
 #include "SoftwareVersion.h"
 #include "TunerOptions.h"
+#include "VarnokEditorResources.h"
 
 #include <cmath>
 
@@ -14,16 +15,6 @@ namespace
 {
 constexpr float versionFontHeight = 12.0f;
 constexpr float versionLabelMaxWidth = 500.0f;
-constexpr float helpFontHeight = 15.0f;
-
-// The help toggle's own size: its upper-cased text in the bold face, the icon and margins.
-juce::Rectangle<int> helpToggleSize()
-{
-    const auto font = juce::Font(SharedResources::get().bold).withPointHeight(helpFontHeight);
-    const int width = static_cast<int>(std::ceil(font.getStringWidthFloat("HELP"))) + 43;
-    const int height = juce::jmax(static_cast<int>(helpFontHeight), 18) + 20;
-    return {width, height};
-}
 } // namespace
 
 void Navbar::ClickableSoftwareLogo::mouseDown(const juce::MouseEvent&)
@@ -33,11 +24,10 @@ void Navbar::ClickableSoftwareLogo::mouseDown(const juce::MouseEvent&)
 }
 
 Navbar::Navbar(const std::shared_ptr<UpdateChecker>& checker, const juce::String& helpCatalogueText)
-    : TitleBar(std::make_unique<ClickableSoftwareLogo>(*this)), updateChecker(checker), helpText(helpCatalogueText)
+    : TitleBar(std::make_unique<ClickableSoftwareLogo>(*this)), helpToggle(helpCatalogueText), updateChecker(checker)
 {
     logo->setMouseCursor(juce::MouseCursor::PointingHandCursor);
 
-    helpToggle.setSize(helpToggleSize().getWidth(), helpToggleSize().getHeight());
     addAndMakeVisible(helpToggle);
 
     updateButton.setMouseCursor(juce::MouseCursor::PointingHandCursor);
@@ -103,12 +93,17 @@ namespace varnok_tuner
 
 namespace
 {
-const juce::Identifier liveSwitchTooltip{"navbar.live_setting"};
+juce::String helpTextJson()
+{
+    return juce::String::fromUTF8(VarnokEditorResources::helpText_json, VarnokEditorResources::helpText_jsonSize);
 }
+
+const juce::Identifier liveSwitchTooltip{"navbar.live_setting"};
+} // namespace
 
 Navbar::Navbar(const std::shared_ptr<varnok_audio::UpdateChecker>& checker,
                std::shared_ptr<varnok_audio::Tabs> tabsToShow, std::shared_ptr<TunerOptions> tunerOptions)
-    : varnok_audio::Navbar(checker, {}), tabs(std::move(tabsToShow)), options(std::move(tunerOptions)),
+    : varnok_audio::Navbar(checker, helpTextJson()), tabs(std::move(tabsToShow)), options(std::move(tunerOptions)),
       tabButtons(std::vector<juce::String>{"Simple", "Advanced", "Graphical"}, 0),
       liveSwitch(std::vector<juce::String>{"Live", "Mixing"},
                  options != nullptr && options->live.property.getValue() ? 0 : 1)

@@ -1,8 +1,9 @@
 #pragma once
 // The 70-pixel bar across the top of the editor. varnok_audio::Navbar is the maker's bar: logo,
-// version, update notice and the help toggle's place. varnok_tuner::Navbar adds the tab buttons
+// version, update notice and the help toggle. varnok_tuner::Navbar adds the tab buttons
 // and the Live/Mixing switch, and keeps live off while the Graphical page is shown.
 
+#include "HelpToggle.h"
 #include "MappingValueLink.h"
 #include "PlainTextButton.h"
 #include "RadioButtons.h"
@@ -49,16 +50,12 @@ public:
 
     // Set by the editor to show the about page; a press while empty does nothing.
     std::function<void()> onLogoClick;
-    // Keeps the place and size of the help toggle in the layout, until the toggle is built here.
-    juce::Component helpToggle;
+    HelpToggle helpToggle;
     std::shared_ptr<UpdateChecker> updateChecker;
     juce::TextLayout versionLabel;
     PlainTextButton updateButton{"New version available", 15.0f};
     // Replaced by tests, so that no browser opens.
     UrlLauncher openUrl = openInDesktopBrowser;
-
-protected:
-    const juce::String helpText;
 };
 
 } // namespace varnok_audio

@@ -27,14 +27,18 @@ juce::Font PlainTextButton::getFont()
     return juce::Font(isToggleActive() ? resources.bold : resources.medium).withPointHeight(fontHeight);
 }
 
+juce::Colour PlainTextButton::textColour()
+{
+    if (! isEnabled())
+        return juce::Colour(0xff53707d);
+    return juce::Colour(0xff8ea1ab)
+        .interpolatedWith(juce::Colour(0xffe3e3e3), static_cast<float>(hoverFrame) * 0.125f)
+        .interpolatedWith(juce::Colour(0xff00f0ff), static_cast<float>(toggleFrame) * 0.25f);
+}
+
 void PlainTextButton::paint(juce::Graphics& g)
 {
-    juce::Colour colour(0xff53707d);
-    if (isEnabled())
-        colour = juce::Colour(0xff8ea1ab)
-                     .interpolatedWith(juce::Colour(0xffe3e3e3), static_cast<float>(hoverFrame) * 0.125f)
-                     .interpolatedWith(juce::Colour(0xff00f0ff), static_cast<float>(toggleFrame) * 0.25f);
-    g.setColour(colour);
+    g.setColour(textColour());
     g.setFont(getFont());
     g.drawText(text, getLocalBounds(), juce::Justification::centred, true);
 }

@@ -17,6 +17,8 @@ public:
     // The minimum size is measured in the bold face, so it stays put when the text turns bold.
     void setFontHeight(float points);
     juce::Font getFont();
+    // Disabled grey, else grey lit by hover and by the toggle's accent.
+    juce::Colour textColour();
 
     float fontHeight = 15.0f;
 };
