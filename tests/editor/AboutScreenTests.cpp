@@ -272,7 +272,7 @@ protected:
         if (! testkit::moveMouseTo(about->viewport, {100, 100}) || ! testkit::pressMouseButton(5) ||
             ! testkit::releaseMouseButton(5))
             return false;
-        return testkit::runMessageLoopUntil([&] { return content->getY() != before; }, 1000);
+        return testkit::runMessageLoopUntil([&] { return content->getY() != before; });
     }
 
     void scrollToTheEnd()
@@ -296,8 +296,7 @@ protected:
             {
                 screen = capture();
                 return linkPixels() > 40;
-            },
-            5000);
+            });
         EXPECT_TRUE(shown) << "awaited the link in the accent colour on screen, found " << linkPixels() << " pixels";
         return screen;
     }

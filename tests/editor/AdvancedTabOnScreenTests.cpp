@@ -144,7 +144,7 @@ TEST_F(AdvancedTabOnScreen, KeyClicksSwitchAllOctavesOrOneNoteWithShiftOrCtrl)
         ASSERT_TRUE(clickKey(click.note));
         held.reset();
         EXPECT_TRUE(testkit::runMessageLoopUntil(
-            [&] { return excludedNotes() == click.expectedExcluded && keysShowTheOptions(); }, 5000))
+            [&] { return excludedNotes() == click.expectedExcluded && keysShowTheOptions(); }))
             << "awaited the stored and shown states after the click";
     }
     testkit::saveScreenshot(testkit::captureOnScreen(tab));
@@ -160,11 +160,11 @@ TEST_F(AdvancedTabOnScreen, ShadedKeysOutsideTheDetectionRangeTakeNoClick)
     // Near an edge the pointer offers to resize; inside the range it is the plain arrow.
     ASSERT_TRUE(testkit::moveMouseTo(overlay(), {overlay().getLowEdgeX() + 6, 80}));
     EXPECT_TRUE(testkit::runMessageLoopUntil(
-        [&] { return overlay().getMouseCursor() == juce::MouseCursor::LeftRightResizeCursor; }, 5000))
+        [&] { return overlay().getMouseCursor() == juce::MouseCursor::LeftRightResizeCursor; }))
         << "awaited the resize cursor near the low edge";
     // The first key inside the range, clear of the edge's 8 px, does.
     ASSERT_TRUE(clickKey(38));
-    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return options->getNoteState(38) == 1; }, 5000))
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return options->getNoteState(38) == 1; }))
         << "awaited D switched off by a click inside the range";
 }
 
@@ -174,7 +174,7 @@ TEST_F(AdvancedTabOnScreen, UnderBothOverridesAClickWritesTheStoredStatesBehindT
 {
     options->setParameterValue("forcedScaleRoot", 7.0f);
     options->setParameterValue("forcedScaleIndex", 1.0f);
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return key(65).noteState == 1 && keysShowTheOptions(); }, 5000))
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return key(65).noteState == 1 && keysShowTheOptions(); }))
         << "awaited G major shown on the keys";
     scrollTo(overlay().keyCentreX(60) - 485);
     ASSERT_TRUE(clickKey(60));
@@ -183,7 +183,7 @@ TEST_F(AdvancedTabOnScreen, UnderBothOverridesAClickWritesTheStoredStatesBehindT
 
     options->setParameterValue("forcedScaleRoot", -1.0f);
     EXPECT_TRUE(testkit::runMessageLoopUntil(
-        [&] { return excludedNotes() == std::vector<int>{24, 36, 48, 60, 72, 84} && keysShowTheOptions(); }, 5000))
+        [&] { return excludedNotes() == std::vector<int>{24, 36, 48, 60, 72, 84} && keysShowTheOptions(); }))
         << "awaited every C stored as excluded and shown once an override cleared";
 }
 
@@ -218,7 +218,7 @@ TEST_F(AdvancedTabOnScreen, DetectionRangeEdgesDragFromKeyToKeyAndNeverMeet)
         options->setDetectionRangeHigh(95);
         options->setDetectionRangeLow(c.low);
         options->setDetectionRangeHigh(c.high);
-        ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return edgesShowTheRange(); }, 5000));
+        ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return edgesShowTheRange(); }));
         const int edgeX = overlay().keyCentreX(c.lowEdge ? c.low : c.high);
         const int endX = overlay().keyCentreX(c.towardsNote) + c.offsetFromCentre;
         ASSERT_TRUE(dragOverlay(edgeX + c.pressOffset, {(edgeX + endX) / 2, endX}));
@@ -229,8 +229,7 @@ TEST_F(AdvancedTabOnScreen, DetectionRangeEdgesDragFromKeyToKeyAndNeverMeet)
                 const auto& box = *tab.rangeBox;
                 const auto shown = box.getSelectedId() == 0 ? box.getTextWhenNothingSelected() : box.getText();
                 return edgesShowTheRange() && shown == c.expectedPreset;
-            },
-            5000))
+            }))
             << "awaited the edges and the box showing " << c.expectedPreset;
     }
     testkit::saveScreenshot(testkit::captureOnScreen(tab));
@@ -260,11 +259,10 @@ TEST_F(AdvancedTabOnScreen, TheKeyboardScrollsToTheDetectionRange)
     // The real keys are where the scrolled view says: a click at the viewport's middle lands on
     // the key in the middle of the range.
     const int middleNote = 72;
-    ASSERT_TRUE(
-        testkit::runMessageLoopUntil([&] { return view().getX() == -scroll.getVisibleRange().getStart(); }, 5000))
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return view().getX() == -scroll.getVisibleRange().getStart(); }))
         << "awaited the keyboard placed at the scrolled position";
     ASSERT_TRUE(clickKey(middleNote));
-    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return options->getNoteState(middleNote) == 1; }, 5000))
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return options->getNoteState(middleNote) == 1; }))
         << "awaited C5 switched off by a click on the scrolled keyboard";
 }
 

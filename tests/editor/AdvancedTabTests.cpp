@@ -281,8 +281,7 @@ TEST(AdvancedTab, PresetsAndTheDetectionRangeFollowEachOther)
                 return page.shownPreset() == step.expectedShown &&
                        static_cast<int>(page.options->detectionRangeLow.valueObject.getValue()) == step.expectedLow &&
                        static_cast<int>(page.options->detectionRangeHigh.valueObject.getValue()) == step.expectedHigh;
-            },
-            5000))
+            }))
             << "awaited the box showing " << step.expectedShown << "; it shows " << page.shownPreset();
         // The box's own re-selection leaves the range as it is.
         testkit::runMessageLoopFor(40);
@@ -320,8 +319,7 @@ TEST(AdvancedKeyboardView, EdgesSitAtTheEdgeKeysCentresAndTakeTheMouseOnlyNearTh
     page.options->setDetectionRangeLow(61);
     page.options->setDetectionRangeHigh(70);
     EXPECT_TRUE(testkit::runMessageLoopUntil(
-        [&] { return view.overlay.getLowEdgeX() == centreOf(61) && view.overlay.getHighEdgeX() == centreOf(70); },
-        5000))
+        [&] { return view.overlay.getLowEdgeX() == centreOf(61) && view.overlay.getHighEdgeX() == centreOf(70); }))
         << "awaited the edges at the black key 61 and the white key 70";
 }
 
@@ -355,7 +353,7 @@ TEST(AdvancedKeyboardView, KeysLightAroundTheOutputPitchAndShowTheStoredStates)
     }
 
     page.options->setActiveScale(1, 2);
-    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return keys.getKeyForNote(60)->noteState == 1; }, 5000))
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return keys.getKeyForNote(60)->noteState == 1; }))
         << "awaited C shown as excluded in D major";
     for (const auto& key : keys.keys)
         EXPECT_EQ(key->noteState, page.options->getNoteState(key->note)) << key->note;

@@ -50,8 +50,7 @@ TEST(GlobalSettingsOnScreen, MeshStartsAtTheStripsOwnCornerWhereverItSits)
         {
             picture = testkit::captureOnScreen(strip);
             return picture.isValid() && allMatch();
-        },
-        5000));
+        }));
     for (const auto& spot : spots)
         EXPECT_TRUE(testkit::pixelNear(
             picture, spot.x, spot.y, texture.getPixelAt(spot.x % texture.getWidth(), spot.y % texture.getHeight()), 1))
@@ -80,8 +79,7 @@ TEST(GlobalSettingsOnScreen, StripAtTheMinimumWidthShowsBothGroups)
         {
             picture = testkit::captureOnScreen(strip);
             return picture.isValid() && testkit::countPixels(picture, picture.getBounds(), isLightBar) > 200;
-        },
-        5000));
+        }));
     testkit::saveScreenshot(picture);
 
     // Group captions just above each row (from y 18, 18 high), control captions and sliders below.

@@ -90,8 +90,7 @@ TEST(NavbarOnScreen, TheUpdateNoticeAppearsUnderTheLogoAndARealClickOpensThePage
             picture = testkit::captureOnScreen(*s.bar);
             return s.bar->updateButton.isVisible() && picture.isValid() &&
                    testkit::countPixels(picture, notice, isNoticeInk) > 40;
-        },
-        5000))
+        }))
         << "the notice never showed";
     testkit::runMessageLoopFor(100);
     picture = testkit::captureOnScreen(*s.bar);
@@ -114,7 +113,7 @@ TEST(NavbarOnScreen, TheUpdateNoticeAppearsUnderTheLogoAndARealClickOpensThePage
     EXPECT_FALSE(versionInk.isEmpty()) << "no version text";
 
     ASSERT_TRUE(testkit::clickAt(s.bar->updateButton, BarOnScreen::centreOf(s.bar->updateButton)));
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return s.opened.size() == 1; }, 2000));
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return s.opened.size() == 1; }));
     EXPECT_EQ(s.opened[0], s.page);
 }
 

@@ -158,7 +158,7 @@ TEST(Navbar, LiveChangesTheEngineReadsAtOnce)
     f.settle();
     // The atomic, not the value, is what the audio thread reads: it must not wait for a broadcast.
     f.tabs->pageIndex = graphicalTab;
-    testkit::runMessageLoopUntil([&] { return f.options->graphicalMode.load(); }, 1000);
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return f.options->graphicalMode.load(); }, "graphical mode"));
     EXPECT_FALSE(f.live());
     f.settle();
     EXPECT_EQ(f.switchIndex(), 1) << "the switch follows after the broadcast";
@@ -307,7 +307,7 @@ TEST(Navbar, ShowsTheNoticeWhenTheServiceReportsANewerVersion)
     EXPECT_EQ(f.bar->getLogo().getY(), centredY);
 
     f.checker->checkForUpdateAsync();
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return f.bar->updateButton.isVisible(); }, 5000));
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return f.bar->updateButton.isVisible(); }));
     EXPECT_EQ(f.bar->getLogo().getY(), centredY - 10);
     const auto& button = f.bar->updateButton;
     EXPECT_EQ(button.getBounds(), juce::Rectangle<int>(18, 40, button.minWidth - 20, button.minHeight - 10));
@@ -328,7 +328,7 @@ TEST(Navbar, AnUpdateFoundBeforeTheBarOpensShowsAtOnce)
     ServiceAddress address(server.baseAddress());
     NavbarFixture f;
     f.checker->checkForUpdateAsync();
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return f.checker->updateAvailable; }, 5000));
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return f.checker->updateAvailable; }));
     f.open();
     EXPECT_TRUE(f.bar->updateButton.isVisible());
     EXPECT_EQ(f.bar->getLogo().getY(), (70 - f.bar->getLogo().getHeight()) / 2 - 10);
@@ -348,7 +348,7 @@ TEST(Navbar, NoNoticeWithoutANewerVersionOrWhenTheCheckFails)
         NavbarFixture f;
         f.open();
         f.checker->checkForUpdateAsync();
-        testkit::runMessageLoopUntil([&] { return server.requests() > 0; }, 5000);
+        ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return server.requests() > 0; }, "the request")) << reply.body;
         testkit::runMessageLoopFor(200);
         EXPECT_FALSE(f.bar->updateButton.isVisible()) << reply.body;
         EXPECT_EQ(f.bar->getLogo().getY(), (70 - f.bar->getLogo().getHeight()) / 2) << reply.body;
@@ -371,7 +371,7 @@ TEST(Navbar, ADownloadAddressThatIsNotPlainHttpsIsNeverOpened)
         NavbarFixture f;
         f.open();
         f.checker->checkForUpdateAsync();
-        ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return f.bar->updateButton.isVisible(); }, 5000)) << page;
+        ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return f.bar->updateButton.isVisible(); })) << page;
         EXPECT_FALSE(f.bar->openDownloadPage()) << page;
         f.bar->updateButton.onClick();
         EXPECT_TRUE(f.opened.empty()) << page << " was handed to the launcher";
@@ -471,7 +471,7 @@ TEST(UrlLauncher, HandsTheAddressToTheOpenerAsOneArgument)
     FakeOpener opener;
     const juce::String address = "https://dl.example/varnok-tuner/download?from=app&os=linux#top";
     ASSERT_TRUE(varnok_audio::openInDesktopBrowser(address));
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return opener.record.existsAsFile(); }, 5000));
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return opener.record.existsAsFile(); }));
     juce::StringArray lines;
     opener.record.readLines(lines);
     lines.removeEmptyStrings();

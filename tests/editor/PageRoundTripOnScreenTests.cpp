@@ -91,7 +91,7 @@ protected:
         const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(budgetMs);
         for (int nudge = 1;; nudge = -nudge)
         {
-            if (testkit::runMessageLoopUntil(condition, 1000))
+            if (testkit::runMessageLoopUntil(condition))
                 return true;
             if (juce::Time::getMillisecondCounter() > deadline)
                 return false;

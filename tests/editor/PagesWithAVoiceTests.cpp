@@ -135,7 +135,7 @@ TEST_F(PagesWithAVoice, OnTheSimplePageTheKeyOfTheOutputPitchClassLights)
     auto& shown = openWithAVoice(0);
     auto& simple = simplePage(shown);
     auto& keyA = *simple.keyboardSegment->keyboard.keys.at(9);
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return simple.isShowing() && keyA.highlight > 0.8f; }, 10000))
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return simple.isShowing() && keyA.highlight > 0.8f; }))
         << "awaited the A key lit; it is at " << keyA.highlight;
     for (int pitchClass : {0, 2, 4, 5, 7, 11})
         EXPECT_LT(simple.keyboardSegment->keyboard.keys.at(static_cast<size_t>(pitchClass))->highlight, 0.3f)
@@ -158,7 +158,7 @@ TEST_F(PagesWithAVoice, OnTheAdvancedPageTheMeterNamesTheTargetAndShowsThePull)
     auto& meter = advanced.correctionMeter;
     auto& keyA3 = *advanced.keyboardView->keyboard.getKeyForNote(57);
     ASSERT_TRUE(testkit::runMessageLoopUntil(
-        [&] { return advanced.isShowing() && meter.hasReading && keyA3.highlight > 0.8f; }, 10000))
+        [&] { return advanced.isShowing() && meter.hasReading && keyA3.highlight > 0.8f; }))
         << "awaited a meter reading and the A3 key lit; reading " << meter.hasReading << ", A3 " << keyA3.highlight;
     EXPECT_EQ(meter.targetNote, 57);
     // The output is pulled down from the input: the bar grows left of the gap.
@@ -189,7 +189,7 @@ TEST_F(PagesOnScreen, AScaleFromTheScaleSenderShowsOnBothPagesWithinASecond)
     varnok_audio::StandInScaleSender sender(0);
     ASSERT_TRUE(sender.isListening());
     ScaleReceiver receiver(processor->tunerOptions, sender.getPort());
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return sender.getNumConnections() == 1; }, 10000))
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return sender.getNumConnections() == 1; }))
         << "awaited the receiver connected to the sender";
 
     varnok_audio::ScaleMessage message;
@@ -205,7 +205,7 @@ TEST_F(PagesOnScreen, AScaleFromTheScaleSenderShowsOnBothPagesWithinASecond)
                simple.keyboardSegment->keyboard.keys[0]->noteState == 1 &&
                advanced.keyboardView->keyboard.getKeyForNote(61)->noteState == 0;
     };
-    ASSERT_TRUE(testkit::runMessageLoopUntil(bothShowDMajor, 5000)) << "awaited D major on both pages";
+    ASSERT_TRUE(testkit::runMessageLoopUntil(bothShowDMajor)) << "awaited D major on both pages";
     const auto elapsed = juce::Time::getMillisecondCounterHiRes() - sent;
     EXPECT_LT(elapsed, 1000.0) << "D major took " << elapsed << " ms to show";
 
@@ -220,8 +220,7 @@ TEST_F(PagesOnScreen, AScaleFromTheScaleSenderShowsOnBothPagesWithinASecond)
             const auto keyArea = testkit::screenPixelBounds(keyC) - testkit::screenPixelBounds(shown).getTopLeft();
             const auto lower = keyArea.withTrimmedTop(keyArea.getHeight() * 3 / 4);
             return testkit::countPixels(picture, lower, excludedKey) > lower.getWidth() * lower.getHeight() / 2;
-        },
-        5000))
+        }))
         << "awaited the C key drawn as excluded";
     testkit::saveScreenshot(picture);
 }

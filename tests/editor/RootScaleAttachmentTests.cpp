@@ -58,8 +58,7 @@ protected:
             {
                 return simple.updates > simpleMark && advanced.updates > advancedMark && simple.shownRoot() == root &&
                        advanced.shownRoot() == root && simple.shownScale() == scale && advanced.shownScale() == scale;
-            },
-            5000);
+            });
     }
 
     std::shared_ptr<TunerOptions> options = std::make_shared<TunerOptions>(nullptr);

@@ -115,13 +115,12 @@ TEST_F(SimpleTabOnScreen, AKeyClickSwitchesItsPitchClassInAllSixOctaves)
         SCOPED_TRACE("pitch class " + std::to_string(click.pitchClass));
         ASSERT_TRUE(clickKey(click.pitchClass));
         EXPECT_TRUE(testkit::runMessageLoopUntil(
-            [&] { return key(click.pitchClass).noteState == click.expectedState && keysShowTheOptions(); }, 5000))
+            [&] { return key(click.pitchClass).noteState == click.expectedState && keysShowTheOptions(); }))
             << "awaited the key showing state " << click.expectedState;
         for (int note = 24 + click.pitchClass; note <= 95; note += 12)
             EXPECT_EQ(options->getNoteState(note), click.expectedState) << note;
         EXPECT_TRUE(testkit::runMessageLoopUntil(
-            [&] { return testkit::colourNear(onScreen(click.pitchClass), key(click.pitchClass).getKeyColour(), 3); },
-            5000))
+            [&] { return testkit::colourNear(onScreen(click.pitchClass), key(click.pitchClass).getKeyColour(), 3); }))
             << "awaited the key's colour on screen";
     }
     testkit::saveScreenshot(testkit::captureOnScreen(tab));
@@ -130,10 +129,10 @@ TEST_F(SimpleTabOnScreen, AKeyClickSwitchesItsPitchClassInAllSixOctaves)
 TEST_F(SimpleTabOnScreen, AClickAgainstTheKeyInForceShowsCustomAndKeepsTheRoot)
 {
     options->setActiveScale(1, 2);
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return shownScale() == "Major"; }, 5000));
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return shownScale() == "Major"; }));
     // F# belongs to D major: switching it off contradicts the scale.
     ASSERT_TRUE(clickKey(6));
-    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return shownScale() == "Custom"; }, 5000))
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return shownScale() == "Custom"; }))
         << "awaited Custom; the box shows " << shownScale();
     EXPECT_EQ(tab.keyboardSegment->rootBox->getText(), "D");
     EXPECT_FALSE(options->activeScale.active.load());
@@ -145,7 +144,7 @@ TEST_F(SimpleTabOnScreen, UnderBothOverridesAClickWritesTheStoredStatesBehindThe
 {
     setOverrides(7, 1);
     ASSERT_TRUE(testkit::runMessageLoopUntil(
-        [&] { return ! tab.keyboardSegment->scaleBox->isEnabled() && key(5).noteState == 1; }, 5000))
+        [&] { return ! tab.keyboardSegment->scaleBox->isEnabled() && key(5).noteState == 1; }))
         << "awaited G major shown with the boxes locked";
     EXPECT_EQ(shownScale(), "Major");
     EXPECT_EQ(tab.keyboardSegment->rootBox->getText(), "G");
@@ -159,7 +158,7 @@ TEST_F(SimpleTabOnScreen, UnderBothOverridesAClickWritesTheStoredStatesBehindThe
 
     setOverrides(noOverride, noOverride);
     EXPECT_TRUE(testkit::runMessageLoopUntil(
-        [&] { return key(0).noteState == 1 && tab.keyboardSegment->scaleBox->isEnabled(); }, 5000))
+        [&] { return key(0).noteState == 1 && tab.keyboardSegment->scaleBox->isEnabled(); }))
         << "awaited the stored C, excluded, once the overrides cleared";
     for (int note = 24; note <= 95; note += 12)
         EXPECT_EQ(options->getNoteState(note), 1) << note;
@@ -189,8 +188,8 @@ TEST_F(SimpleTabOnScreen, TuningKnobSetsRetuneSpeedAndTransitionTimeTogether)
 
     // Automation of the retune speed while the page is shown moves the transition time too.
     options->setParameterValue(parameter_ids::retuneSpeed, 150.0f);
-    EXPECT_TRUE(testkit::runMessageLoopUntil(
-        [&] { return std::abs(options->getTransitionTime() * 1000.0f - 150.0f) < 0.02f; }, 5000))
+    EXPECT_TRUE(
+        testkit::runMessageLoopUntil([&] { return std::abs(options->getTransitionTime() * 1000.0f - 150.0f) < 0.02f; }))
         << "awaited the transition time following automation of the retune speed";
 }
 
@@ -211,7 +210,7 @@ TEST_F(SimpleTabOnScreen, ADragOnTheKnobIsOneGestureThatMovesBothTimes)
         testkit::runMessageLoopFor(20);
     }
     ASSERT_TRUE(testkit::releaseMouseButton());
-    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return gestures.ends == 1; }, 5000))
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return gestures.ends == 1; }))
         << "awaited the end of the knob's gesture";
     options->parameters.processor.removeListener(&gestures);
 

@@ -95,7 +95,7 @@ TEST(SimpleTab, KeysShowTheStoredStatesAtOnceAndAfterEveryScaleChange)
 
     // F# switched on in every octave reaches the key through the scale-change message.
     options->setNoteState(30, 0, true, true);
-    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return shown()[6] == 0; }, 5000))
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return shown()[6] == 0; }))
         << "awaited F# shown as allowed after the scale-change message";
 }
 
@@ -106,7 +106,7 @@ TEST(SimpleTab, RetuneSpeedAutomationWhileThePageIsHiddenLeavesTheTransitionTime
     SimplePage page;
     const float transitionBefore = page.options->getTransitionTime();
     page.options->setParameterValue(parameter_ids::retuneSpeed, 100.0f);
-    testkit::runMessageLoopUntil([&] { return std::abs(page.tab.tuningKnob.getValue() - 100.0) < 0.01; }, 2000);
+    testkit::runMessageLoopUntil([&] { return std::abs(page.tab.tuningKnob.getValue() - 100.0) < 0.01; });
     EXPECT_NEAR(page.tab.tuningKnob.getValue(), 100.0, 0.01) << "awaited the knob following the automation";
     EXPECT_FLOAT_EQ(page.options->getTransitionTime(), transitionBefore);
 }

@@ -190,8 +190,11 @@ TEST(UpdateChecker, ServerRepliesGiveTheExpectedOutcome)
         ChangeCounter counter;
         checker->addChangeListener(&counter);
         checker->checkForUpdateAsync();
-        testkit::runMessageLoopUntil([&] { return server.requests() > 0 && counter.changes > 0; },
-                                     c.update ? 5000 : 500);
+        ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return server.requests() > 0; }, "the request")) << c.name;
+        if (c.update)
+            EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return counter.changes > 0; }, "the answer")) << c.name;
+        else
+            testkit::runMessageLoopFor(500); // a change that must not come
         EXPECT_EQ(checker->updateAvailable, c.update) << c.name;
         EXPECT_EQ(counter.changes, c.update ? 1 : 0) << c.name;
         EXPECT_EQ(checker->downloadUrl.toString(false), juce::String(c.url)) << c.name;
@@ -218,7 +221,7 @@ TEST(UpdateChecker, DestroyingMidRequestReturnsPromptly)
     ServiceAddress address(server.baseAddress());
     auto checker = std::make_shared<UpdateChecker>("varnok-tuner");
     checker->checkForUpdateAsync();
-    testkit::runMessageLoopUntil([&] { return server.requests() > 0; }, 2000);
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return server.requests() > 0; }, "the request"));
     const auto start = std::chrono::steady_clock::now();
     checker.reset();
     const auto took = std::chrono::steady_clock::now() - start;

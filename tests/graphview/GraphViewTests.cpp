@@ -341,8 +341,7 @@ TEST(GraphView, FollowsThePlayheadWhilePlayingWithoutSelection)
         {
             return std::abs(view.timeRange->getVisibleRange().getStart() -
                             (centred + (playhead.getPosition() - 20.0f))) < 0.2f;
-        },
-        3000));
+        }));
 
     view.mouseWheelMove(eventOver(*view.workspace, {450.0f, 250.0f}), wheel(0.0f, 0.2f));
     EXPECT_FALSE(following()) << "a wheel scroll ends the following";
@@ -398,7 +397,7 @@ TEST(GraphView, HoveredNoteLabelShowsTheNoteUnderTheMouse)
     {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(testkit::moveMouseTo(view, c.inView));
-        EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return label.hoveredNote == c.note; }, 1000))
+        EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return label.hoveredNote == c.note; }))
             << "hovered " << (label.hoveredNote ? std::to_string(*label.hoveredNote) : "none");
         ASSERT_TRUE(f.waitForScreen([](const juce::Image& picture)
                                     { return testkit::pixelNear(picture, 528, 488, badge, 4); }));
@@ -411,7 +410,7 @@ TEST(GraphView, HoveredNoteLabelShowsTheNoteUnderTheMouse)
         << "a press on the badge reaches the layer below";
 
     parkMouse();
-    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return ! label.hoveredNote.has_value(); }, 1000));
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return ! label.hoveredNote.has_value(); }));
     ASSERT_TRUE(
         f.waitForScreen([](const juce::Image& shown) { return ! testkit::pixelNear(shown, 528, 488, badge, 4); }));
 
@@ -419,7 +418,7 @@ TEST(GraphView, HoveredNoteLabelShowsTheNoteUnderTheMouse)
     view.noteRange->setVisibleStart(23.0f);
     testkit::runMessageLoopFor(50);
     ASSERT_TRUE(testkit::moveMouseTo(view, {600, 20 + 500 - 5}));
-    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return label.hoveredNote == 23; }, 1000));
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return label.hoveredNote == 23; }));
     ASSERT_TRUE(f.drawFrames(3));
     testkit::runMessageLoopFor(50);
     EXPECT_EQ(testkit::countPixels(f.capture(), {525, 485, 50, 20}, testkit::near(badge, 4)), 0);

@@ -81,7 +81,7 @@ TEST(GraphicalSidebar, ASwitchOfModeShowsTheOtherModesPagesInTheSameOrder)
     ASSERT_EQ(shared.page->getY(), 120);
 
     formantMode = true;
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return formantPage.page->getParentComponent() != nullptr; }, 3000))
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return formantPage.page->getParentComponent() != nullptr; }))
         << "the formant page to be shown";
     EXPECT_EQ(notePage.page->getParentComponent(), nullptr);
     EXPECT_EQ(formantPage.page->getY(), 0);

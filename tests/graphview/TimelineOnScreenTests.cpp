@@ -53,7 +53,7 @@ template <typename P> void release(std::shared_ptr<P>& held)
 {
     std::weak_ptr<P> watch = held;
     held.reset();
-    testkit::runMessageLoopUntil([&] { return watch.expired(); }, 5000);
+    testkit::runMessageLoopUntil([&] { return watch.expired(); });
 }
 
 // A graph view whose playhead is the given one.
@@ -102,19 +102,19 @@ protected:
         ASSERT_TRUE(testkit::moveMouseTo(timeline(), local));
         const auto target = timeline().localPointToGlobal(local).toFloat();
         ASSERT_TRUE(testkit::runMessageLoopUntil(
-            [&] { return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition() == target; }, 5000));
+            [&] { return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition() == target; }));
     }
     void pressButton()
     {
         ASSERT_TRUE(testkit::pressMouseButton());
         ASSERT_TRUE(
-            testkit::runMessageLoopUntil([] { return juce::ModifierKeys::currentModifiers.isLeftButtonDown(); }, 5000));
+            testkit::runMessageLoopUntil([] { return juce::ModifierKeys::currentModifiers.isLeftButtonDown(); }));
     }
     void releaseButton()
     {
         ASSERT_TRUE(testkit::releaseMouseButton());
-        ASSERT_TRUE(testkit::runMessageLoopUntil(
-            [] { return ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); }, 5000));
+        ASSERT_TRUE(
+            testkit::runMessageLoopUntil([] { return ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); }));
     }
     // Presses and keeps the button down.
     void pressAt(juce::Point<int> local)
@@ -140,13 +140,11 @@ protected:
     void holdShift(HeldKey& shift)
     {
         ASSERT_TRUE(shift.pressed());
-        ASSERT_TRUE(
-            testkit::runMessageLoopUntil([] { return juce::ModifierKeys::currentModifiers.isShiftDown(); }, 5000));
+        ASSERT_TRUE(testkit::runMessageLoopUntil([] { return juce::ModifierKeys::currentModifiers.isShiftDown(); }));
     }
     void waitForShiftReleased()
     {
-        ASSERT_TRUE(
-            testkit::runMessageLoopUntil([] { return ! juce::ModifierKeys::currentModifiers.isShiftDown(); }, 5000));
+        ASSERT_TRUE(testkit::runMessageLoopUntil([] { return ! juce::ModifierKeys::currentModifiers.isShiftDown(); }));
     }
 
     // Whether the accent line covers the view column of a time, in the middle of the note area.
@@ -162,7 +160,7 @@ protected:
     void startPlaying()
     {
         playhead->setPlaying(true);
-        testkit::runMessageLoopUntil([&] { return f->models.timeRange->followedPlayhead != nullptr; }, 1000);
+        testkit::runMessageLoopUntil([&] { return f->models.timeRange->followedPlayhead != nullptr; });
         f->models.timeRange->setVisibleStart(1.0f);
         ASSERT_EQ(f->models.timeRange->followedPlayhead, nullptr);
     }
@@ -227,7 +225,7 @@ TEST_F(TimelineOnScreen, DragMovesTheLineAndSeeksOnlyOnRelease)
     ASSERT_TRUE(timeline().dragging);
     // x 300 is 1.6 s: the nearest line is 1.625 s.
     moveTo({300, 10});
-    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return timeline().dragTime == 1.625f; }, 5000))
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return timeline().dragTime == 1.625f; }))
         << "the line is at " << timeline().dragTime << " s";
     EXPECT_EQ(playhead->positionRequests, std::vector<float>{1.25f});
     EXPECT_TRUE(f->waitForScreen([&](const juce::Image& image) { return lineShownAt(image, 1.625f); }));
@@ -329,7 +327,7 @@ TEST(TimelineReWire, BadgeGoesWhileTheStandInDeviceKeepsTheLinkLive)
         EXPECT_FALSE(playhead->isReWireLive());
 
         device.setSilent(false);
-        ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return playhead->isReWireLive(); }, 5000));
+        ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return playhead->isReWireLive(); }));
         ASSERT_TRUE(f->waitForScreen([](const juce::Image& image) { return badgePixels(image) == 0; }));
         f->saveScreenshot();
 

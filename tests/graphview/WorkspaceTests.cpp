@@ -523,8 +523,7 @@ TEST_F(Dispatch, EachPressGoesToTheRightTool)
             {
                 return tools.journal.lines.size() >= c.expected.size() &&
                        workspaceOf(fixture).interaction.getPressedTool() == nullptr;
-            },
-            2000);
+            });
         testkit::runMessageLoopFor(30);
         EXPECT_EQ(tools.journal.lines, c.expected);
         EXPECT_EQ(selectedOf(graph), c.selectedAfter);

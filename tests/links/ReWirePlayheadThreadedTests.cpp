@@ -271,7 +271,7 @@ TEST_F(ReWirePlayheadThreaded, WithoutThePanelLibraryItIsAHostPlayheadAndSaysSoO
     playhead->timerCallback();
     // The attempt's client holds the panel from the tick until the attempt is over.
     EXPECT_GT(panel.use_count(), heldByPlayhead);
-    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return panel.use_count() == heldByPlayhead; }, 5000));
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return panel.use_count() == heldByPlayhead; }));
     for (int i = 0; i < 5; ++i)
         playhead->timerCallback();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error connecting to VarnokReWireDevice\n");
@@ -382,7 +382,7 @@ TEST_F(ReWirePlayheadThreaded, AnOwnerDroppedWhileItsConnectionIsUnderWayDiesAtO
         testing::internal::CaptureStdout();
         panel->opens.store(c.panelOpens);
         panel->released.store(true);
-        EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return panel.use_count() == 1; }, 5000));
+        EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return panel.use_count() == 1; }));
         testkit::runMessageLoopFor(50);
         EXPECT_TRUE(watch.expired());
         EXPECT_EQ(testing::internal::GetCapturedStdout(),

@@ -117,7 +117,7 @@ protected:
 
     bool waitForConnection()
     {
-        return testkit::runMessageLoopUntil([&] { return sender->getNumConnections() == 1; }, 5000);
+        return testkit::runMessageLoopUntil([&] { return sender->getNumConnections() == 1; });
     }
 
     // Sends, then sends a marker and waits for it: everything sent before it has been dealt with
@@ -128,7 +128,7 @@ protected:
         send();
         EXPECT_EQ(sender->sendToAll(withPitchClasses(marker, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})), 1);
         const auto marked = [&] { return ! log.values.empty() && log.values.back() == marker; };
-        EXPECT_TRUE(testkit::runMessageLoopUntil(marked, 5000));
+        EXPECT_TRUE(testkit::runMessageLoopUntil(marked));
         if (marked())
             log.values.pop_back();
         return log.values;
@@ -148,7 +148,7 @@ protected:
 TEST_F(ScaleReceiverThreaded, ReferenceScaleAndRootReachTheOptions)
 {
     ASSERT_EQ(sender->sendToAll(withScale(430, 2, 9)), 1);
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return options->activeScale.active.load(); }, 5000));
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return options->activeScale.active.load(); }));
 
     EXPECT_EQ(options->getReferenceFrequency(), 430.0f);
     EXPECT_EQ(options->activeScale.scaleIndex.load(), 2);
@@ -165,7 +165,7 @@ TEST_F(ScaleReceiverThreaded, ReferenceScaleAndRootReachTheOptions)
 TEST_F(ScaleReceiverThreaded, PitchClassesReachTheNoteStatesInEveryOctave)
 {
     ASSERT_EQ(sender->sendToAll(withPitchClasses(445, {0, 4, 7}, 5)), 1);
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return options->getReferenceFrequency() == 445.0f; }, 5000));
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return options->getReferenceFrequency() == 445.0f; }));
 
     for (int note = TunerOptions::lowestStoredNote; note <= TunerOptions::highestStoredNote; ++note)
     {
@@ -249,7 +249,7 @@ TEST_F(ScaleReceiverThreaded, ReconnectsAfterTheSenderRestarts)
     ASSERT_TRUE(waitForConnection()) << "the receiver tries again every second";
 
     ASSERT_EQ(sender->sendToAll(withScale(435, 11, 7)), 1);
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return options->activeScale.active.load(); }, 5000));
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return options->activeScale.active.load(); }));
     EXPECT_EQ(options->getReferenceFrequency(), 435.0f);
     EXPECT_EQ(options->activeScale.scaleIndex.load(), 11);
     EXPECT_EQ(options->activeScale.root.load(), 7);
@@ -366,15 +366,14 @@ TEST_F(ScaleReceiverThreaded, FramingOutOfStepDropsTheConnectionUnreadAndTheNext
         ASSERT_EQ(sender->sendRawToAll(c.bytes), 1);
 
         ASSERT_TRUE(testkit::runMessageLoopUntil(
-            [&] { return sender->getNumConnectionsMade() == connections + 1 && sender->getNumConnections() == 1; },
-            5000))
+            [&] { return sender->getNumConnectionsMade() == connections + 1 && sender->getNumConnections() == 1; }))
             << "the receiver drops the connection and takes up a new one";
         EXPECT_LT(peakResidentBytes() - peakBefore, std::int64_t{64} << 20) << "a claimed length was allocated";
         EXPECT_TRUE(log.values.empty());
         EXPECT_EQ(options->activeScale.scaleIndex.load(), 1) << "nothing of the bad frame was applied";
 
         ASSERT_EQ(sender->sendToAll(withScale(435, 11, 7)), 1);
-        ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return options->activeScale.scaleIndex.load() == 11; }, 5000));
+        ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return options->activeScale.scaleIndex.load() == 11; }));
         EXPECT_EQ(options->getReferenceFrequency(), 435.0f);
         ASSERT_TRUE(options->setActiveScale(1, 0));
     }
@@ -399,8 +398,7 @@ TEST(ScaleLinkThreaded, AMessageGoesOutAsOneFrameWithTheMagicNumberAndLength)
                 got += n > 0 ? n : 0;
             }
             return got == static_cast<int>(frame.size());
-        },
-        5000);
+        });
 
     const Bytes expected = {0x2C, 0x9E, 0xB4, 0xF2, 0x13, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0B, 0x00,
                             0x00, 0x00, 0xB8, 0x01, 0x00, 0x00, 0x01, 0x02, 0x00, 0x00, 0x00, 0x09, 0x00};

@@ -155,7 +155,7 @@ TEST(GraphDataClientThreaded, ReportedFramesAllReachTheRecording)
             }
             done = true;
         });
-    testkit::runMessageLoopUntil([&] { return done.load() && graph->getLatestFrame() == frames - 1; }, 20000);
+    testkit::runMessageLoopUntil([&] { return done.load() && graph->getLatestFrame() == frames - 1; });
     audio.join();
     EXPECT_EQ(graph->getLatestFrame(), frames - 1);
     ASSERT_FALSE(graph->objects.empty());

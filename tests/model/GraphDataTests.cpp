@@ -365,7 +365,7 @@ TEST_F(GraphDataTest, LoadsUnderTheMessageManagerLockFromAnotherThread)
             result = testkit::readRecord(*graph, bytes);
             done = true;
         });
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return done.load(); }, 5000));
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return done.load(); }));
     loader.join();
 
     EXPECT_EQ(result, BinarySerializable::success);

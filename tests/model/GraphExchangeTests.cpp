@@ -222,7 +222,7 @@ TEST_F(GraphExchangeTest, FramesReportedFromAnotherThreadAreAllRecordedWhileTheT
             finished = true;
         });
     const bool done =
-        testkit::runMessageLoopUntil([&] { return finished.load() && graph->getLatestFrame() == frames - 1; }, 20000);
+        testkit::runMessageLoopUntil([&] { return finished.load() && graph->getLatestFrame() == frames - 1; });
     audio.join();
     graph->stopTimer();
     ASSERT_TRUE(done);

@@ -272,7 +272,7 @@ TEST(RealtimeSafeValueThreaded, WritesDuringTicksEndWithTheLastValue)
         });
 
     const bool settled = testkit::runMessageLoopUntil(
-        [&] { return writerDone && static_cast<int>(value.valueObject.getValue()) == writes; }, 10000);
+        [&] { return writerDone && static_cast<int>(value.valueObject.getValue()) == writes; });
     writer.join();
     reader.join();
 

@@ -40,8 +40,7 @@ template <typename Work> void runOnAnotherThread(Work work, const std::function<
             if (onMessageThread)
                 onMessageThread();
             return done.load();
-        },
-        20000);
+        });
     thread.join();
 }
 

@@ -88,8 +88,7 @@ protected:
                 const auto picture = captureEditor();
                 return picture.isValid() && ! testkit::colourNear(picture.getPixelAt(at.x, at.y),
                                                                   juce::Colour(GraphicalTab::backgroundColour), 8);
-            },
-            3000);
+            });
     }
 
     std::unique_ptr<VarnokTunerAudioProcessor> processor = std::make_unique<VarnokTunerAudioProcessor>();
@@ -184,7 +183,7 @@ protected:
     {
         page = openGraphicalPage();
         ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return processor->tunerOptions->graphicalMode.load(); }, 3000))
+        ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return processor->tunerOptions->graphicalMode.load(); }))
             << "the Graphical page to switch graphical mode on";
         play();
         note = recordedNote();

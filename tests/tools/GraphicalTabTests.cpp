@@ -225,8 +225,7 @@ TEST_F(GraphicalTabTest, ShowsTheNotesAndTheirSelection)
             return picture.isValid() && picture.getBounds() == page &&
                    ! testkit::colourNear(picture.getPixelAt(tabPixelOf(3.0f, 64.0f).x, tabPixelOf(3.0f, 64.0f).y),
                                          juce::Colour(GraphicalTab::backgroundColour), 8);
-        },
-        3000));
+        }));
     testkit::saveScreenshot(captureTab());
 }
 
@@ -312,7 +311,7 @@ TEST_F(GraphicalTabTest, PlusZoomsBothAxesAboutTheirMiddleWhenThePointerIsElsewh
     // Pressed again while the axes still move, it starts nothing new.
     EXPECT_TRUE(tab->keyPressed(typed('+')));
     ASSERT_TRUE(testkit::runMessageLoopUntil(
-        [&] { return ! view.noteRange->transition.has_value() && ! view.timeRange->transition.has_value(); }, 3000))
+        [&] { return ! view.noteRange->transition.has_value() && ! view.timeRange->transition.has_value(); }))
         << "the zoom transitions to end";
     EXPECT_NEAR(view.timeRange->getZoom(), timeZoomBefore * 1.5f, 1e-2f);
     EXPECT_NEAR(view.noteRange->getZoom(), noteZoomBefore * 1.5f, 1e-3f);
@@ -320,7 +319,7 @@ TEST_F(GraphicalTabTest, PlusZoomsBothAxesAboutTheirMiddleWhenThePointerIsElsewh
                 notes.getStart() + notes.getEnd(), 1e-3f);
 
     EXPECT_TRUE(tab->keyPressed(typed('-')));
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return ! view.noteRange->transition.has_value(); }, 3000))
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return ! view.noteRange->transition.has_value(); }))
         << "the zoom-out transition to end";
     EXPECT_NEAR(view.noteRange->getZoom(), noteZoomBefore, 1e-3f);
 }
@@ -338,7 +337,7 @@ TEST_F(GraphicalTabTest, ThePointerEnteringThePageGivesItTheKeys)
     tab->giveAwayKeyboardFocus();
     ASSERT_FALSE(tab->hasKeyboardFocus(true));
     ASSERT_TRUE(testkit::moveMouseTo(workspace(), pixelOf(3.0f, 58.0f)));
-    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return tab->hasKeyboardFocus(true); }, 3000))
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return tab->hasKeyboardFocus(true); }))
         << "the page to take the keyboard focus";
 }
 

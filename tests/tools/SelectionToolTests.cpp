@@ -230,8 +230,7 @@ TEST_F(SelectionToolTest, ARealDragSpansTheBandAndDrawsIt)
             tab->getGraphView().repaintOpenGL();
             const auto picture = captureTab();
             return picture.isValid() && picture.getPixelAt(edge.x, edge.y).getBrightness() > 0.9f;
-        },
-        3000));
+        }));
     const auto picture = captureTab();
     testkit::saveScreenshot(picture);
     EXPECT_GT(picture.getPixelAt(inside.x, inside.y).getBrightness(),

@@ -74,13 +74,13 @@ TEST_F(ToolbarTest, UndoAndRedoFollowTheHistory)
 
     select({});
     tab->keyPressed(juce::KeyPress('a', juce::ModifierKeys(), 'a'));
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return toolbar().undoButton->isEnabled(); }, 3000))
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return toolbar().undoButton->isEnabled(); }))
         << "undo to be enabled after an edit";
     EXPECT_FALSE(toolbar().redoButton->isEnabled());
 
     toolbar().undo();
     ASSERT_TRUE(testkit::runMessageLoopUntil(
-        [&] { return toolbar().redoButton->isEnabled() && ! toolbar().undoButton->isEnabled(); }, 3000))
+        [&] { return toolbar().redoButton->isEnabled() && ! toolbar().undoButton->isEnabled(); }))
         << "redo enabled and undo disabled after the undo";
     EXPECT_TRUE(selectedObjects().empty());
     toolbar().redo();
@@ -91,7 +91,7 @@ TEST_F(ToolbarTest, UndoAndRedoFollowTheHistory)
     select({noteA});
     toolbar().clearObjects();
     ASSERT_TRUE(testkit::runMessageLoopUntil(
-        [&] { return toolbar().undoButton->isEnabled() && ! toolbar().redoButton->isEnabled(); }, 3000))
+        [&] { return toolbar().undoButton->isEnabled() && ! toolbar().redoButton->isEnabled(); }))
         << "redo disabled after a new edit";
 }
 
@@ -125,13 +125,13 @@ TEST_F(ToolbarTest, ASwitchOfModeKeepsTheLitPlaceAndSwapsTheTools)
     // Glue is the last button.
     const int glueButton = static_cast<int>(toolbar().toolButtons->items.size()) - 1;
     toolIndex() = static_cast<int>(GraphicalTab::gluePlace);
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return litButton() == glueButton; }, 3000))
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return litButton() == glueButton; }))
         << "the glue button to be lit";
     EXPECT_EQ(tooltipOfButton(0), "graphical.toolbar.tools.note_editing.drag");
     const auto* noteButtons = toolbar().toolButtons.get();
 
     models.guiState->getValue(GraphicalTab::formantEditingKey) = true;
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return toolbar().toolButtons.get() != noteButtons; }, 3000))
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return toolbar().toolButtons.get() != noteButtons; }))
         << "the tool buttons to be rebuilt";
     EXPECT_EQ(tooltipOfButton(0), "graphical.toolbar.tools.formant_editing.drag");
     EXPECT_EQ(tooltipOfButton(1), "graphical.toolbar.tools.formant_editing.target_formant_shift");
@@ -161,8 +161,7 @@ TEST_F(ToolbarTest, ARealClickOnAToolButtonChoosesTheTool)
     ASSERT_TRUE(testkit::pressMouseButton());
     testkit::runMessageLoopFor(30);
     ASSERT_TRUE(testkit::releaseMouseButton());
-    EXPECT_TRUE(
-        testkit::runMessageLoopUntil([&] { return dynamic_cast<GlueTool*>(tab->getActiveTool()) != nullptr; }, 3000))
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return dynamic_cast<GlueTool*>(tab->getActiveTool()) != nullptr; }))
         << "the glue tool to become the active tool";
     EXPECT_EQ(static_cast<int>(toolIndex().getValue()), 6);
 
@@ -173,8 +172,7 @@ TEST_F(ToolbarTest, ARealClickOnAToolButtonChoosesTheTool)
     ASSERT_TRUE(testkit::pressMouseButton());
     testkit::runMessageLoopFor(30);
     ASSERT_TRUE(testkit::releaseMouseButton());
-    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return tab->isFormantEditing(); }, 3000))
-        << "formant editing to be on";
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return tab->isFormantEditing(); })) << "formant editing to be on";
 }
 
 TEST_F(ToolbarTest, TheRedoArrowIsTheUndoArrowMirrored)

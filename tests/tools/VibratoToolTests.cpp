@@ -323,7 +323,7 @@ TEST_F(VibratoPageInShortTab, TheWheelOverASliderScrollsTheSidebarAndLeavesTheVa
         ASSERT_TRUE(testkit::pressMouseButton(4));
         ASSERT_TRUE(testkit::releaseMouseButton(4));
     }
-    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return sidebar.content->getY() > before; }, 3000))
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return sidebar.content->getY() > before; }))
         << "the sidebar to scroll up";
     EXPECT_EQ(pitchVibrato(noteB).amplitude.getValue(), 40);
     EXPECT_EQ(undoSteps(), 0u);

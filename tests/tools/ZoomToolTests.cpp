@@ -53,7 +53,7 @@ protected:
 
     bool waitForTransitions()
     {
-        return testkit::runMessageLoopUntil([&] { return ! times().transition && ! notes().transition; }, 2000);
+        return testkit::runMessageLoopUntil([&] { return ! times().transition && ! notes().transition; });
     }
 };
 

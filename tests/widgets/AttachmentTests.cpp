@@ -315,7 +315,7 @@ TEST(AttachmentsThreaded, AutomationWhileTheMessageLoopRunsEndsOnTheLatestValueW
                     finished = true;
                 });
             // The widget keeps taking updates while the automation runs.
-            EXPECT_TRUE(testkit::runMessageLoopUntil([&finished] { return finished.load(); }, 20000));
+            EXPECT_TRUE(testkit::runMessageLoopUntil([&finished] { return finished.load(); }));
             automation.join();
 
             EXPECT_TRUE(testkit::runMessageLoopUntil([&bound] { return bound.slider().getValue() == 123.0; }))

@@ -47,7 +47,7 @@ TEST(CheckboxOnScreen, RealClicksRunThroughTheStateTable)
 {
     CheckboxPanel panel;
     ASSERT_TRUE(testkit::showOnDesktop(panel, {300, 200}));
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return screenShows(panel.box, boxColour, boxColour); }, 5000))
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return screenShows(panel.box, boxColour, boxColour); }))
         << "the window never showed the unchecked box";
 
     struct Step
@@ -69,8 +69,7 @@ TEST(CheckboxOnScreen, RealClicksRunThroughTheStateTable)
         panel.box.setEnabled(step.enabled);
         panel.box.setState(step.setFirst, false);
         ASSERT_TRUE(testkit::clickAt(panel.box, {10, 10}));
-        testkit::runMessageLoopUntil([&] { return panel.messages == step.messages && panel.box.state == step.after; },
-                                     1000);
+        testkit::runMessageLoopUntil([&] { return panel.messages == step.messages && panel.box.state == step.after; });
         testkit::runMessageLoopFor(50);
         EXPECT_EQ(panel.box.state, step.after) << step.what;
         EXPECT_EQ(panel.messages, step.messages) << step.what;
@@ -93,7 +92,7 @@ TEST(CheckboxOnScreen, PointerOverTheLabelLightsTheBoxAndTheClickShowsTheCross)
 {
     CheckboxPanel panel;
     ASSERT_TRUE(testkit::showOnDesktop(panel, {300, 200}));
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return screenShows(panel.box, boxColour, boxColour); }, 5000));
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return screenShows(panel.box, boxColour, boxColour); }));
 
     const juce::Point<int> onLabel(panel.box.getWidth() - 10, 10);
     ASSERT_TRUE(testkit::moveMouseTo(panel.box, onLabel));

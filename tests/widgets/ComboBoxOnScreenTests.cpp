@@ -60,12 +60,12 @@ TEST(ComboBoxOnScreen, PopupOpensAndTheBoxKeepsItsHoverWhileTheUserChooses)
 {
     ComboPanel panel;
     ASSERT_TRUE(testkit::showOnDesktop(panel, {400, 200}));
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return screenShowsBody(panel.box, body); }, 5000))
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return screenShowsBody(panel.box, body); }))
         << "the window never showed the resting box";
 
     ASSERT_TRUE(testkit::clickAt(panel.box, {60, 15}));
     juce::Component* popup = nullptr;
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return (popup = popupWindow(panel)) != nullptr; }, 5000))
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return (popup = popupWindow(panel)) != nullptr; }))
         << "no pop-up window opened";
     EXPECT_TRUE(panel.box.isPopupActive());
     EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return panel.box.hoverFrame == 8; }));
@@ -84,8 +84,7 @@ TEST(ComboBoxOnScreen, PopupOpensAndTheBoxKeepsItsHoverWhileTheUserChooses)
         {
             const auto list = testkit::captureScreen(popupBounds);
             return list.isValid() && testkit::pixelNear(list, 4, 28 + 14, highlightedRow, 3);
-        },
-        3000))
+        }))
         << "the row under the pointer was not highlighted";
     testkit::runMessageLoopFor(200); // a dozen ticks with the pointer off the box
     EXPECT_FALSE(panel.box.isMouseOver(true));
@@ -112,7 +111,7 @@ TEST(ComboBoxOnScreen, ClosingTheBoxWithItsListOpenLeavesNoWindowBehind)
         ComboPanel panel;
         ASSERT_TRUE(testkit::showOnDesktop(panel, {400, 200}));
         ASSERT_TRUE(testkit::clickAt(panel.box, {60, 15}));
-        ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return popupWindow(panel) != nullptr; }, 5000));
+        ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return popupWindow(panel) != nullptr; }));
     }
     EXPECT_TRUE(testkit::runMessageLoopUntil([] { return juce::Desktop::getInstance().getNumComponents() == 0; }));
 }

@@ -54,7 +54,7 @@ TEST(HoverOnScreen, RealPointerRunsTheButtonUnderItToTheAccentAndBack)
 {
     ButtonPanel panel;
     ASSERT_TRUE(testkit::showOnDesktop(panel, {200, 150}));
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return screenShows(panel.apply, resting); }, 5000))
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return screenShows(panel.apply, resting); }))
         << "the window never showed the resting button";
     EXPECT_TRUE(testkit::pixelNear(testkit::captureOnScreen(panel), 5, 5, panelColour));
 

@@ -75,8 +75,7 @@ TEST(ParameterWidgetsOnScreen, KnobSliderAndTextInputAsTheScreenShowsThem)
     ASSERT_TRUE(testkit::runMessageLoopUntil(
         [&] {
             return screenShows(panel.slider, {64, 27}, light);
-        },
-        5000))
+        }))
         << "the window never showed the slider";
     EXPECT_TRUE(screenShows(panel.slider, {66, 27}, dark));
     // The knob's parameter sits at a quarter of its range, three quarters along the reversed travel.
@@ -94,7 +93,7 @@ TEST(ParameterWidgetsOnScreen, RealDragOnTheValueBoxIsOneGestureAndAClickOpensTy
     ParameterPanel panel(processor);
     RecordingHost host(processor);
     ASSERT_TRUE(testkit::showOnDesktop(panel, {200, 150}));
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return screenShows(panel.slider, {64, 27}, light); }, 5000));
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return screenShows(panel.slider, {64, 27}, light); }));
 
     // From 200 (half way), 39 of the bar's 130 pixels to the right: 30 % of the range more.
     ASSERT_TRUE(testkit::moveMouseTo(panel.slider, {20, 15}));

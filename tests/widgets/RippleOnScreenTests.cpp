@@ -61,7 +61,7 @@ TEST(RippleOnScreen, PressAndHoldKeepsTheRippleUntilTheRelease)
     };
 
     ASSERT_TRUE(testkit::showOnDesktop(panel, {200, 150}));
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return screenShows(button, surfaceSpot, resting); }, 5000))
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return screenShows(button, surfaceSpot, resting); }))
         << "the window never showed the resting button";
 
     ASSERT_TRUE(testkit::moveMouseTo(button, {20, 25}));

@@ -34,8 +34,7 @@ TEST(TitleBarOnScreen, ShowsTheMeshWithTheWhiteLogoAtItsLeft)
         {
             picture = testkit::captureOnScreen(bar);
             return picture.isValid() && testkit::countPixels(picture, picture.getBounds(), isWhiteInk) > 100;
-        },
-        5000))
+        }))
         << "the window never showed the logo";
     testkit::saveScreenshot(picture);
 

@@ -468,12 +468,12 @@ TEST(VisibleRange, SmoothZoomRunsOnTheRangesOwnTimerAndStopsAtTheLimit)
     FloatAxis axis(noteAxis);
     axis.setSize(600.0f);
     axis.zoomSmoothly(1.5f, 0.5f);
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return ! axis.transition.has_value(); }, 2000));
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return ! axis.transition.has_value(); }));
     EXPECT_NEAR(axis.getZoom(), 45.0f, 1e-3f);
 
     // The next one meets the limit of 50 on its third step and stays there.
     axis.zoomSmoothly(1.5f, 0.5f);
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return ! axis.transition.has_value(); }, 2000));
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return ! axis.transition.has_value(); }));
     EXPECT_FLOAT_EQ(axis.getZoom(), 50.0f);
     EXPECT_NEAR(axis.getVisibleRange().getLength(), 12.0f, 1e-4f);
 }
