@@ -96,6 +96,11 @@ std::vector<ParameterInfo> parameters()
     return list;
 }
 
+int noteGraphDrainMilliseconds()
+{
+    return GraphData::timerIntervalMs;
+}
+
 int noteCount(juce::AudioProcessor& processor)
 {
     auto* p = product(processor);

@@ -41,6 +41,9 @@ struct ParameterInfo
 };
 std::vector<ParameterInfo> parameters();
 
+// How often the note graph drains what the audio thread recorded, in milliseconds.
+int noteGraphDrainMilliseconds();
+
 // Number of notes currently held in the note graph (for the summary).
 int noteCount(juce::AudioProcessor& processor);
 

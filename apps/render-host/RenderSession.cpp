@@ -33,6 +33,15 @@ public:
     int64_t timeInSamples = 0;
 };
 
+// Ticks at the note graph's drain period, started after the graph's own timer: the framework fires
+// due timers in the order they fall due, so each tick counted here comes after a drain.
+class RenderSession::DrainTicker : public juce::Timer
+{
+public:
+    void timerCallback() override { ++ticks; }
+    int ticks = 0;
+};
+
 RenderSession::RenderSession(const RenderHostOptions& optionsToUse, std::ostream& outStream, std::ostream& errStream)
     : options(optionsToUse), out(outStream), err(errStream)
 {
@@ -264,8 +273,12 @@ void RenderSession::render()
     juce::AudioBuffer<float> block(bufferChannels, options.blockSize);
     juce::MidiBuffer midiBlock;
     int midiIndex = 0;
-    wallStartMs = juce::Time::getMillisecondCounterHiRes();
     const bool paced = options.graphical && options.play && options.pace > 0;
+    if (paced)
+    {
+        drainTicker = std::make_unique<DrainTicker>();
+        drainTicker->startTimer(product_bridge::noteGraphDrainMilliseconds());
+    }
 
     for (int start = 0; start < total; start += options.blockSize)
     {
@@ -326,11 +339,12 @@ void RenderSession::pumpMessages(double audioSecondsDone, bool paced)
         }
         return;
     }
-    // Hold the render to the pace so the note graph's 100 ms drains keep up with the frames.
-    const double dueMs = wallStartMs + audioSecondsDone * 1000.0 / options.pace;
-    for (double now = juce::Time::getMillisecondCounterHiRes(); now < dueMs;
-         now = juce::Time::getMillisecondCounterHiRes())
-        mm->runDispatchLoopUntil(std::max(1, static_cast<int>(dueMs - now)));
+    // Hold the render to the pace counted in the note graph's drains, not in wall-clock time, so
+    // the drains keep up with the frames however slowly a loaded machine runs them.
+    const double drainMs = product_bridge::noteGraphDrainMilliseconds();
+    const auto drainsDue = static_cast<int>(audioSecondsDone * 1000.0 / (options.pace * drainMs));
+    while (drainTicker->ticks < drainsDue)
+        mm->runDispatchLoopUntil(1);
 }
 
 bool RenderSession::writeOutput()

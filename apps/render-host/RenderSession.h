@@ -38,12 +38,13 @@ private:
 
     class TransportPlayHead;
     std::unique_ptr<TransportPlayHead> playHead;
+    class DrainTicker;
+    std::unique_ptr<DrainTicker> drainTicker;
     std::unique_ptr<juce::AudioProcessor> processor;
     juce::AudioBuffer<float> input;
     juce::AudioBuffer<float> output;
     double sampleRate = 0;
     juce::MidiMessageSequence midi;
     int reportedLatency = 0;
-    double wallStartMs = 0;
     double lastPumpMs = 0;
 };
