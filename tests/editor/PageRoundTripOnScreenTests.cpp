@@ -91,7 +91,7 @@ protected:
         const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(budgetMs);
         for (int nudge = 1;; nudge = -nudge)
         {
-            if (testkit::runMessageLoopUntil(condition))
+            if (testkit::runMessageLoopUntil(condition, 1000))
                 return true;
             if (juce::Time::getMillisecondCounter() > deadline)
                 return false;

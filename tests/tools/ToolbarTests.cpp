@@ -125,8 +125,7 @@ TEST_F(ToolbarTest, ASwitchOfModeKeepsTheLitPlaceAndSwapsTheTools)
     // Glue is the last button.
     const int glueButton = static_cast<int>(toolbar().toolButtons->items.size()) - 1;
     toolIndex() = static_cast<int>(GraphicalTab::gluePlace);
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return litButton() == glueButton; }))
-        << "the glue button to be lit";
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return litButton() == glueButton; })) << "the glue button to be lit";
     EXPECT_EQ(tooltipOfButton(0), "graphical.toolbar.tools.note_editing.drag");
     const auto* noteButtons = toolbar().toolButtons.get();
 
