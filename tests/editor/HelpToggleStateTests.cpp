@@ -1,5 +1,6 @@
 #include "HelpToggleState.h"
 #include "MessageLoop.h"
+#include "TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -31,28 +32,13 @@ long long millisecondsSince(Clock::time_point start)
 class HelpToggleStateTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        home = juce::File::createTempFile("help-home");
-        ASSERT_TRUE(home.createDirectory());
-        const char* previous = std::getenv("HOME");
-        previousHome = previous != nullptr ? previous : "";
-        ::setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-    }
-
-    void TearDown() override
-    {
-        ::setenv("HOME", previousHome.toRawUTF8(), 1);
-        home.deleteRecursively();
-    }
-
     juce::File productFolder() const { return home.getChildFile(".config/VarnokAudio/VarnokTuner"); }
     juce::File marker() const { return productFolder().getChildFile("HelpDisabled"); }
 
     static bool isOn(HelpToggleState& state) { return static_cast<bool>(state.enabled.getValue()); }
 
-    juce::File home;
-    juce::String previousHome;
+    editor_tests::TemporaryHome temporaryHome;
+    const juce::File& home = temporaryHome.folder;
 };
 
 TEST_F(HelpToggleStateTest, WithNoFolderCreatesItStartsOnAndWritesNothing)

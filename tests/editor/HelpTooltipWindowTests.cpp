@@ -1,5 +1,6 @@
 #include "HelpToggle.h"
 #include "HelpTooltipWindow.h"
+#include "TemporaryHome.h"
 #include "VarnokEditorResources.h"
 
 #include <gtest/gtest.h>
@@ -227,14 +228,7 @@ TEST(HelpTooltipWindow, LaysOutTitleHotkeyAndWrappedContentInABoxAtTheMouse)
 class HelpToggleTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        home = juce::File::createTempFile("help-home");
-        ASSERT_TRUE(home.createDirectory());
-        ::setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-    }
-    void TearDown() override { home.deleteRecursively(); }
-    juce::File home;
+    editor_tests::TemporaryHome home;
 };
 
 TEST_F(HelpToggleTest, OwnsATooltipWindowExactlyWhileHelpIsOn)
