@@ -52,6 +52,16 @@ protected:
         juce::Desktop::getInstance().setGlobalScaleFactor(1.0f);
     }
 
+    // A real release reaches the page whenever the loaded server delivers it: the gesture is done
+    // once its edit is committed and no transaction is left open.
+    testing::AssertionResult waitForTheGestureToCommit()
+    {
+        auto& graph = *processor->graphData;
+        return testkit::runMessageLoopUntil([&graph]
+                                            { return ! graph.getUndoStack().empty() && ! graph.hasOpenTransaction(); },
+                                            "the released gesture to commit its edit");
+    }
+
     // Opens the product's editor on its Graphical page, on screen; null on failure.
     GraphicalTab* openGraphicalPage()
     {
@@ -251,14 +261,15 @@ TEST_F(GraphicalPageInEditor, ShowsTheProcessorsNotesAndSelectsThemWithTheMouse)
         ASSERT_TRUE(testkit::moveMouseTo(workspace, pixelOf(view, time, 65.5f)));
         testkit::runMessageLoopFor(30);
     }
-    EXPECT_TRUE(note->selected.getValue());
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&note] { return static_cast<bool>(note->selected.getValue()); },
+                                             "the band to select the note"));
 
     // The band and the note on screen, drawn at the editor's 0.85.
     EXPECT_TRUE(waitUntilDrawnAt(view, pixelOf(view, 2.8f, 64.0f))) << "the note to be drawn";
     testkit::saveScreenshot(captureEditor());
 
     ASSERT_TRUE(testkit::releaseMouseButton());
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(waitForTheGestureToCommit());
     EXPECT_TRUE(note->selected.getValue());
     EXPECT_EQ(processor->graphData->getUndoStack().size(), 1u);
 }
@@ -287,7 +298,7 @@ TEST_F(RecordedTakeInEditor, ANoteDraggedUpWithTheMouseIsWhatThePlayedTakeSings)
         testkit::runMessageLoopFor(30);
     }
     ASSERT_TRUE(testkit::releaseMouseButton());
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(waitForTheGestureToCommit());
     EXPECT_FLOAT_EQ(note->tuning.targetNote.start.getValue(), 55.0f);
     EXPECT_FLOAT_EQ(note->tuning.targetNote.end.getValue(), 55.0f);
     EXPECT_FALSE(processor->graphData->hasOpenTransaction());
@@ -328,7 +339,7 @@ TEST_F(RecordedTakeInEditor, ANewTargetNoteMarkedWithTheMouseIsWhatThePlayedTake
         << "the red outline to be drawn over the stretch";
     testkit::saveScreenshot(captureEditor());
     ASSERT_TRUE(testkit::releaseMouseButton());
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(waitForTheGestureToCommit());
 
     const auto edited = recordedNote();
     ASSERT_NE(edited, nullptr);
@@ -397,7 +408,7 @@ TEST_F(RecordedTakeInEditor, ANoteGivenVibratoWithTheToolSingsItsRateAndDepth)
         testkit::runMessageLoopFor(30);
     }
     ASSERT_TRUE(testkit::releaseMouseButton());
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(waitForTheGestureToCommit());
     EXPECT_FALSE(processor->graphData->hasOpenTransaction());
     EXPECT_TRUE(vibrato.enabled.getValue());
     const int depth = vibrato.amplitude.getValue();
