@@ -334,8 +334,7 @@ TEST_F(RecordedTakeInEditor, ANewTargetNoteMarkedWithTheMouseIsWhatThePlayedTake
             view.repaintOpenGL();
             const auto picture = captureEditor();
             return picture.isValid() && red(picture.getPixelAt(edge.x, edge.y));
-        },
-        3000))
+        }))
         << "the red outline to be drawn over the stretch";
     testkit::saveScreenshot(captureEditor());
     ASSERT_TRUE(testkit::releaseMouseButton());

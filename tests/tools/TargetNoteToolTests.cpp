@@ -261,10 +261,10 @@ TEST_F(TargetNoteToolTest, EachModeShowsItsOwnPageInTheSidebar)
 
     auto* notePage = pair.noteTool->getSidebarComponent();
     auto* formantPage = pair.formantTool->getSidebarComponent();
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return notePage->isShowing(); }, 3000))
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return notePage->isShowing(); }))
         << "the Target Note page to show in the sidebar";
     models.guiState->getValue(GraphicalTab::formantEditingKey) = true;
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return formantPage->isShowing() && ! notePage->isShowing(); }, 3000))
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return formantPage->isShowing() && ! notePage->isShowing(); }))
         << "the Formant Shift page to replace it";
 }
 
@@ -328,8 +328,7 @@ TEST_F(TargetNoteToolTest, ARealDragShowsARedOutlineAtThePressedSemitoneAndSetsI
             tab->getGraphView().repaintOpenGL();
             const auto picture = captureTab();
             return picture.isValid() && red(picture.getPixelAt(endOfTop.x, endOfTop.y));
-        },
-        3000))
+        }))
         << "the red outline to be drawn";
     const auto picture = captureTab();
     testkit::saveScreenshot(picture);
