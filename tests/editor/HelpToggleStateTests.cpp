@@ -29,7 +29,7 @@ long long millisecondsSince(Clock::time_point start)
 }
 
 // Every test runs in a home folder of its own, so the marker starts absent and no test sees another's.
-class HelpToggleStateTest : public testing::Test
+class HelpToggleStateThreadedTest : public testing::Test
 {
 protected:
     juce::File productFolder() const { return home.getChildFile(".config/VarnokAudio/VarnokTuner"); }
@@ -41,7 +41,7 @@ protected:
     const juce::File& home = temporaryHome.folder;
 };
 
-TEST_F(HelpToggleStateTest, WithNoFolderCreatesItStartsOnAndWritesNothing)
+TEST_F(HelpToggleStateThreadedTest, WithNoFolderCreatesItStartsOnAndWritesNothing)
 {
     ASSERT_FALSE(home.getChildFile(".config").exists());
     HelpToggleState state;
@@ -55,7 +55,7 @@ TEST_F(HelpToggleStateTest, WithNoFolderCreatesItStartsOnAndWritesNothing)
     EXPECT_FALSE(marker().exists());
 }
 
-TEST_F(HelpToggleStateTest, FollowsTheMarkerOnDiskAndTakesADirectoryForOn)
+TEST_F(HelpToggleStateThreadedTest, FollowsTheMarkerOnDiskAndTakesADirectoryForOn)
 {
     struct Case
     {
@@ -92,7 +92,7 @@ TEST_F(HelpToggleStateTest, FollowsTheMarkerOnDiskAndTakesADirectoryForOn)
     }
 }
 
-TEST_F(HelpToggleStateTest, AToggleInOneEditorReachesAnotherWithinAboutTwoSeconds)
+TEST_F(HelpToggleStateThreadedTest, AToggleInOneEditorReachesAnotherWithinAboutTwoSeconds)
 {
     HelpToggleState first;
     HelpToggleState second;
@@ -110,7 +110,7 @@ TEST_F(HelpToggleStateTest, AToggleInOneEditorReachesAnotherWithinAboutTwoSecond
     }
 }
 
-TEST_F(HelpToggleStateTest, TwoQuickTogglesWriteOnlyTheLast)
+TEST_F(HelpToggleStateThreadedTest, TwoQuickTogglesWriteOnlyTheLast)
 {
     HelpToggleState state;
     // Let the first read pass go by, so both toggles fall between two passes.
@@ -139,7 +139,7 @@ TEST_F(HelpToggleStateTest, TwoQuickTogglesWriteOnlyTheLast)
     EXPECT_TRUE(isOn(state));
 }
 
-TEST_F(HelpToggleStateTest, AFailedWriteFallsBackToTheStateOnDisk)
+TEST_F(HelpToggleStateThreadedTest, AFailedWriteFallsBackToTheStateOnDisk)
 {
     HelpToggleState state;
     // The product folder turns into a file, so neither the marker nor the lock can be made.
@@ -151,7 +151,7 @@ TEST_F(HelpToggleStateTest, AFailedWriteFallsBackToTheStateOnDisk)
     EXPECT_FALSE(marker().exists());
 }
 
-TEST_F(HelpToggleStateTest, AToggleJustBeforeClosingIsWritten)
+TEST_F(HelpToggleStateThreadedTest, AToggleJustBeforeClosingIsWritten)
 {
     auto state = std::make_unique<HelpToggleState>();
     testkit::runMessageLoopFor(200);
@@ -163,7 +163,7 @@ TEST_F(HelpToggleStateTest, AToggleJustBeforeClosingIsWritten)
     EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return ! isOn(next); }, "the next editor starting off"));
 }
 
-TEST_F(HelpToggleStateTest, ClosingIsQuickWhileAnotherEditorHoldsTheLock)
+TEST_F(HelpToggleStateThreadedTest, ClosingIsQuickWhileAnotherEditorHoldsTheLock)
 {
     auto state = std::make_unique<HelpToggleState>();
     const int held = ::open(state->lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
