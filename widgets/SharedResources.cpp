@@ -61,8 +61,11 @@ SharedResources::SharedResources()
                                                    static_cast<size_t>(VarnokResources::BarlowBold_ttfSize))),
       extraBold(juce::Typeface::createSystemTypefaceFor(VarnokResources::BarlowExtraBold_ttf,
                                                         static_cast<size_t>(VarnokResources::BarlowExtraBold_ttfSize))),
-      meshTexture(
-          juce::ImageCache::getFromMemory(VarnokResources::meshtexture_png, VarnokResources::meshtexture_pngSize))
+      // Decoded directly, not through the framework's image cache: the processor holds these
+      // resources and may be built on a host thread, and the cache starts a timer that its own
+      // shutdown then destroys off the message thread.
+      meshTexture(juce::ImageFileFormat::loadFrom(VarnokResources::meshtexture_png,
+                                                  static_cast<size_t>(VarnokResources::meshtexture_pngSize)))
 {
 }
 
