@@ -52,12 +52,18 @@ testing::AssertionResult runMessageLoopForTicks(int ticks, int periodMillisecond
     return deliverPostedMessages();
 }
 
-testing::AssertionResult deliverPostedMessages()
+testing::AssertionResult deliverPostedMessages(int links)
 {
-    // The queue delivers in order, so a marker posted now arrives after everything posted before.
-    auto arrived = std::make_shared<bool>(false);
-    juce::MessageManager::callAsync([arrived] { *arrived = true; });
-    return runMessageLoopUntil([&] { return *arrived; }, "the messages posted before the wait");
+    for (int link = 0; link < links; ++link)
+    {
+        // The queue delivers in order, so a marker posted now arrives after everything posted before.
+        auto arrived = std::make_shared<bool>(false);
+        juce::MessageManager::callAsync([arrived] { *arrived = true; });
+        if (auto delivered = runMessageLoopUntil([&] { return *arrived; }, "the messages posted before the wait");
+            ! delivered)
+            return delivered;
+    }
+    return testing::AssertionSuccess();
 }
 
 } // namespace testkit

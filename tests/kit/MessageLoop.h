@@ -35,8 +35,10 @@ testing::AssertionResult runMessageLoopUntil(const std::function<bool()>& condit
 // posted behind the ones before it). What the timers posted in their last ticks is delivered too.
 testing::AssertionResult runMessageLoopForTicks(int ticks, int periodMilliseconds);
 
-// Delivers every message posted before the call (and the asynchronous updates they trigger in
-// turn are posted after it, so are not waited for). Timers are not messages until they fire.
-testing::AssertionResult deliverPostedMessages();
+// Delivers every message posted before the call. The asynchronous updates those trigger in turn are
+// posted after it, so one link is waited for; give the length of a chain (a change climbing a model
+// object's parents one level per message) to have each of its links delivered. Timers are not
+// messages until they fire.
+testing::AssertionResult deliverPostedMessages(int links = 1);
 
 } // namespace testkit

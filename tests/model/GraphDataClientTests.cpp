@@ -150,6 +150,7 @@ TEST(GraphDataClientThreaded, ReportedFramesAllReachTheRecording)
                 m.correctionAmount = 1.0f;
                 while (! graph->inboundQueue.try_enqueue(m))
                     std::this_thread::yield();
+                // Spreads the frames over several drains; nothing waits on it.
                 if (f % 50 == 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }

@@ -2,6 +2,7 @@
 // listener calls in order; the saved record, its failure codes and what a load does to the undo
 // history; a load under the message-manager lock from another thread.
 
+#include "ChangeChains.h"
 #include "GraphDataFixture.h"
 #include "RecordBytes.h"
 
@@ -102,7 +103,7 @@ TEST_F(GraphDataTest, ARemovedSegmentNoLongerReachesTheGraph)
     log.entries.clear();
 
     note->formantShift.start.setValue(3.0f);
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(modeltest::deliverChangeChains());
     EXPECT_TRUE(log.entries.empty());
 }
 
@@ -187,14 +188,14 @@ TEST_F(GraphDataTest, SelectionChangesTriggerEachSelectionListenerOnceAndQueueNo
     graph->addObject(a);
     graph->addObject(b);
     sendAll();
-    testkit::runMessageLoopFor(30);
+    ASSERT_TRUE(modeltest::deliverChangeChains());
     selectionLog.calls = 0;
     log.entries.clear();
 
     graph->setSelection(graph->objects.begin(), graph->objects.end(), {a});
     graph->setSelection(graph->objects.begin(), graph->objects.end(), {a, b});
     ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return selectionLog.calls > 0; }));
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(modeltest::deliverChangeChains());
 
     EXPECT_EQ(selectionLog.calls, 1);
     EXPECT_TRUE(graph->getPending().updates.empty());

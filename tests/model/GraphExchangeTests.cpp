@@ -200,6 +200,7 @@ TEST_F(GraphExchangeTest, FramesReportedFromAnotherThreadAreAllRecordedWhileTheT
     // Eight seconds of audio at four times real time: below what the drain takes per second.
     constexpr int32_t frames = 8 * graphFramesPerSecond;
     std::atomic<bool> finished{false};
+    std::atomic<bool> abandoned{false};
     std::thread audio(
         [&]
         {
@@ -215,6 +216,10 @@ TEST_F(GraphExchangeTest, FramesReportedFromAnotherThreadAreAllRecordedWhileTheT
                 m.frame = frame;
                 m.pitch = 60.0f + 0.001f * static_cast<float>(frame % 100);
                 m.correctedPitch = 60.0f;
+                // A loaded machine runs the drain late; the queue overflowing then is not what this
+                // test is about, so the audio thread holds back until the drain has caught up.
+                while (graph->inboundQueue.size_approx() > graphDataInboundCapacity / 2 && ! abandoned)
+                    std::this_thread::yield();
                 client.reportFrame(m);
                 client.applyUpdates();
                 std::this_thread::sleep_for(std::chrono::microseconds(500));
@@ -223,6 +228,7 @@ TEST_F(GraphExchangeTest, FramesReportedFromAnotherThreadAreAllRecordedWhileTheT
         });
     const bool done =
         testkit::runMessageLoopUntil([&] { return finished.load() && graph->getLatestFrame() == frames - 1; });
+    abandoned = true;
     audio.join();
     graph->stopTimer();
     ASSERT_TRUE(done);

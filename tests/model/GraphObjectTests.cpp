@@ -2,6 +2,7 @@
 // record, pinned by golden bytes and checked against truncated and lying records.
 
 #include "AllocationGuard.h"
+#include "ChangeChains.h"
 #include "ChangeListenerLog.h"
 #include "GraphObject.h"
 #include "MessageLoop.h"
@@ -199,7 +200,7 @@ TEST(GraphObject, CopyIsFullAndIndependent)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        testkit::runMessageLoopFor(20); // let the fixture's own edits finish climbing
+        ASSERT_TRUE(modeltest::deliverChangeChains()); // the fixture's own edits climb first
         CountingListener listener;
         c.source->addChangeListener(&listener);
         const auto copy = std::make_shared<GraphObject>(*c.source);
@@ -215,7 +216,7 @@ TEST(GraphObject, CopyIsFullAndIndependent)
         EXPECT_FALSE(c.source->frames.empty());
         EXPECT_TRUE(c.source->selected.getValue());
 
-        testkit::runMessageLoopFor(30);
+        ASSERT_TRUE(modeltest::deliverChangeChains());
         EXPECT_EQ(listener.calls, 0) << "the copy's changes reached the source's listeners";
         c.source->removeChangeListener(&listener);
     }
@@ -246,7 +247,7 @@ TEST(GraphObject, AddingAndRemovingFramesMovesTheStartAtTheFront)
 TEST(GraphObject, ChangingFramesReportsAChange)
 {
     auto object = makeBlank();
-    testkit::runMessageLoopFor(20); // construction clamps the neutral tuning's note, which climbs too
+    ASSERT_TRUE(modeltest::deliverChangeChains()); // construction clamps the neutral tuning's note, which climbs too
     object->dirty = false;
     CountingListener listener;
     object->addChangeListener(&listener);
@@ -303,7 +304,7 @@ TEST(GraphObjectRecord, UnvoicedRecordStoresNoFrameValues)
 TEST(GraphObjectRecord, LoadingStoresSelectionSilentlyAndReportsOneChange)
 {
     auto loaded = makeBlank();
-    testkit::runMessageLoopFor(20);
+    ASSERT_TRUE(modeltest::deliverChangeChains());
     loaded->dirty = false;
     CountingListener segmentListener, selectionListener;
     loaded->addChangeListener(&segmentListener);

@@ -2,6 +2,7 @@
 // corrector and against closed forms of its glide and pull, formant-only and selection-only
 // changes, the walk into following adjacent notes, and edits made before a corrector exists.
 
+#include "ChangeChains.h"
 #include "GraphDataFixture.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ protected:
     {
         for (const auto& n : notes)
             graph->addObject(n);
-        testkit::runMessageLoopFor(20);
+        EXPECT_TRUE(modeltest::deliverChangeChains());
         sendAll();
         log.entries.clear();
     }
@@ -186,7 +187,7 @@ TEST_F(GraphRenderingTest, NoCorrectionAmountPassesTheSungPitchPlusTheSlopesCour
     note->tuning.correctionAmount.setValue(0.0f);
     note->tuning.targetNote.end.setValue(64.0f);
     ASSERT_TRUE(waitForLog("changed 0"));
-    testkit::runMessageLoopFor(30);
+    ASSERT_TRUE(modeltest::deliverChangeChains());
 
     for (int k = 0; k < 40; ++k)
     {
@@ -218,7 +219,7 @@ TEST_F(GraphRenderingTest, AFormantOnlyChangeRequeuesTheFramesWithoutCorrecting)
     note->formantShift.end.setValue(4.0f);
     note->tuning.formantCorrection.setValue(50.0f);
     ASSERT_TRUE(waitForLog("changed 100"));
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(modeltest::deliverChangeChains());
     EXPECT_EQ(log.count("changed 100"), 1);
 
     for (const auto& f : note->frames)
@@ -259,7 +260,7 @@ TEST_F(GraphRenderingTest, TheWalkStopsAtTheFirstNoteWhoseEndComesOutUnchanged)
 
     a->tuning.targetNote.start.setValue(58.0f);
     ASSERT_TRUE(waitForLog("changed 20"));
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(modeltest::deliverChangeChains());
     EXPECT_EQ(log.entries, (std::vector<std::string>{"changed 0", "changed 20"}));
 }
 
@@ -277,7 +278,7 @@ TEST_F(GraphRenderingTest, TheWalkGoesOnWhileEndsChangeAndStopsAtAGapOrAStretch)
 
     a->tuning.targetNote.start.setValue(62.0f);
     ASSERT_TRUE(waitForLog("changed 20"));
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(modeltest::deliverChangeChains());
     EXPECT_EQ(log.entries, (std::vector<std::string>{"changed 0", "changed 10", "changed 20"}));
 
     // Each followed on from the one before.
@@ -309,7 +310,7 @@ TEST(GraphRenderingWithoutCorrector, AnEditBeforeAnyCorrectorIsRenderedWhenOneAr
     auto note = makeNote(0, 40, 60.0f, {62.0f, 10.0f, 20.0f, 1.0f});
     graph.addObject(note);
     note->tuning.retuneSpeed.setValue(5.0f);
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(modeltest::deliverChangeChains());
     EXPECT_EQ(log.count("changed 0"), 0);
     for (const auto& f : note->frames)
         EXPECT_EQ(f.correctedPitch, 60.0f);
@@ -332,7 +333,7 @@ TEST(GraphRenderingWithoutCorrector, AFormantChangeBeforeAnyCorrectorIsStillSent
 
     note->formantShift.start.setValue(2.0f);
     note->formantShift.end.setValue(2.0f);
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(modeltest::deliverChangeChains());
     graph.timerCallback();
     GraphDataUpdate update;
     ASSERT_TRUE(graph.outboundQueue.try_dequeue(update));

@@ -2,6 +2,7 @@
 // in the scale), a drag, one end moved and a line laid across them, each undone by writing the
 // saved slope back exactly.
 
+#include "ChangeChains.h"
 #include "DragAction.h"
 #include "FakeSettings.h"
 #include "GraphDataFixture.h"
@@ -225,7 +226,7 @@ TEST_F(NoteActionTest, ANewTargetIsRenderedIntoTheNotesFramesAndUndoRendersTheOl
     constexpr float rate = 48000.0f;
     graph->setCorrector(std::make_unique<varnok_audio::BasicPitchCurveCorrector>(nullptr, rate), rate);
     const auto lastCorrected = [&] { return a->frames.back().correctedPitch; };
-    testkit::runMessageLoopFor(20);
+    ASSERT_TRUE(modeltest::deliverChangeChains());
     log.entries.clear();
 
     auto transaction = graph->beginTransaction<SetTarget>();

@@ -1,6 +1,7 @@
 // Observable properties: change notification through the parent chain, snapping and their bare
 // stored values.
 
+#include "ChangeChains.h"
 #include "ChangeListenerLog.h"
 #include "MessageLoop.h"
 #include "NumericProperty.h"
@@ -23,8 +24,6 @@ using varnok_audio::ChangeForwarder;
 
 namespace
 {
-
-constexpr int settleMilliseconds = 50;
 
 // A note stands on top of the chain: note <- tuning <- target-note slope <- vibrato <- amplitude.
 struct NoteChain : testing::Test
@@ -56,7 +55,7 @@ struct NoteChain : testing::Test
     void SetUp() override
     {
         // Construction snaps nothing here, but let anything pending from it go by.
-        testkit::runMessageLoopFor(settleMilliseconds);
+        ASSERT_TRUE(modeltest::deliverChangeChains());
         clearDirty();
     }
 };
@@ -81,7 +80,7 @@ TEST_F(NoteChain, ChangeClimbsOneLevelPerDelivery)
     EXPECT_TRUE(amplitude().setValue(100));
     EXPECT_EQ(dirtyLevels(), "DD...") << "the property and its part are dirty at once";
 
-    testkit::runMessageLoopFor(settleMilliseconds);
+    ASSERT_TRUE(modeltest::deliverChangeChains());
 
     const std::vector<std::string> expected = {"amplitude DD...", "vibrato DDD..", "slope DDDD.", "tuning DDDDD",
                                                "note DDDDD"};
@@ -101,7 +100,7 @@ TEST_F(NoteChain, SeveralChangesAtOneDepthBeforeADeliveryGiveOneCallbackPerListe
     amplitude().setValue(20);
     amplitude().setValue(30);
     vibrato().frequency.setValue(5.0f);
-    testkit::runMessageLoopFor(settleMilliseconds);
+    ASSERT_TRUE(modeltest::deliverChangeChains());
 
     EXPECT_EQ(atAmplitude.calls, 1);
     EXPECT_EQ(atNote.calls, 1);
@@ -120,7 +119,7 @@ TEST_F(NoteChain, SettingAnEqualValueNotifiesNothing)
     EXPECT_FALSE(amplitude().setValue(0));
     EXPECT_FALSE(tuning.transitionTime.setValue(35.0f));
     EXPECT_FALSE(tuning.transitionTime.setValue(35.001f)) << "snaps onto the value it holds";
-    testkit::runMessageLoopFor(settleMilliseconds);
+    ASSERT_TRUE(modeltest::deliverChangeChains());
 
     EXPECT_EQ(dirtyLevels(), ".....");
     EXPECT_FALSE(tuning.transitionTime.dirty);
@@ -140,7 +139,7 @@ TEST(ObservableProperty, TopLevelPropertyBroadcastsToItsOwnListenersAndBecomesDi
     EXPECT_FALSE(range.setValue({0, 10}));
     EXPECT_TRUE(range.setValue({0, 11})) << "ranges are equal only when start and end both are";
     EXPECT_TRUE(range.dirty);
-    testkit::runMessageLoopFor(settleMilliseconds);
+    ASSERT_TRUE(modeltest::deliverChangeChains());
 
     EXPECT_EQ(listener.calls, 1);
     range.removeChangeListener(&listener);
@@ -167,7 +166,7 @@ TEST(ObservableProperty, DestroyingAnObjectCancelsItsPendingUpdate)
         child.setValue(1);
         parent.removeChangeListener(&listener);
     }
-    testkit::runMessageLoopFor(settleMilliseconds);
+    ASSERT_TRUE(modeltest::deliverChangeChains());
     EXPECT_EQ(listener.calls, 0);
 }
 

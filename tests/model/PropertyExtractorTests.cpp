@@ -1,6 +1,7 @@
 // The extractors: each reaches its own property inside a voiced segment and gives null for an
 // unvoiced or missing one.
 
+#include "ChangeChains.h"
 #include "ChangeListenerLog.h"
 #include "MessageLoop.h"
 #include "PropertyExtractors.h"
@@ -167,7 +168,7 @@ TEST(PropertyExtractors, SettingThroughAnExtractorReachesTheSegmentsListeners)
     {
         SCOPED_TRACE(c.what);
         const auto object = makeVoiced();
-        testkit::runMessageLoopFor(20); // settle the notifications of construction
+        ASSERT_TRUE(modeltest::deliverChangeChains()); // the notifications of construction
         object->dirty = false;
         CountingListener listener;
         object->addChangeListener(&listener);

@@ -21,8 +21,12 @@ using varnok_audio::RealtimeSafeValue;
 namespace
 {
 
-// Several ticks: long enough for any signalled change to be broadcast and delivered.
-constexpr int severalTicks = 6 * RealtimeSafeChangeBroadcaster::tickMilliseconds;
+// Several ticks of the broadcasters, counted, not timed: any signalled change has then been broadcast
+// and delivered, however late a loaded machine runs them.
+testing::AssertionResult runSeveralTicks()
+{
+    return testkit::runMessageLoopForTicks(6, RealtimeSafeChangeBroadcaster::tickMilliseconds);
+}
 
 struct ValueListener : juce::Value::Listener
 {
@@ -71,7 +75,7 @@ TEST(RealtimeSafeProperty, NewObjectBroadcastsNothing)
     RealtimeSafeProperty<float> position(0.0f);
     BroadcastLog<float> log(position);
 
-    testkit::runMessageLoopFor(severalTicks);
+    ASSERT_TRUE(runSeveralTicks());
 
     EXPECT_EQ(log.calls, 0);
 }
@@ -82,7 +86,7 @@ TEST(RealtimeSafeProperty, SettingTheCurrentValueBroadcastsNothing)
     BroadcastLog<float> log(position);
 
     EXPECT_FALSE(position.setValue(1.5f));
-    testkit::runMessageLoopFor(severalTicks);
+    ASSERT_TRUE(runSeveralTicks());
 
     EXPECT_EQ(log.calls, 0);
 }
@@ -95,7 +99,7 @@ TEST(RealtimeSafeProperty, TwoSetsWithinOneTickGiveOneBroadcastOfTheSecondValue)
     EXPECT_TRUE(position.setValue(2.0f));
     EXPECT_TRUE(position.setValue(3.0f));
     EXPECT_EQ(position.getValue(), 3.0f) << "readers see the store at once";
-    testkit::runMessageLoopFor(severalTicks);
+    ASSERT_TRUE(runSeveralTicks());
 
     EXPECT_EQ(log.calls, 1);
     EXPECT_EQ(log.lastSeen, 3.0f);
@@ -110,7 +114,7 @@ TEST(RealtimeSafeProperty, SetsInSeparateTicksGiveABroadcastEach)
     ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return log.calls == 1; }));
     playing.setValue(false);
     ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return log.calls == 2; }));
-    testkit::runMessageLoopFor(severalTicks);
+    ASSERT_TRUE(runSeveralTicks());
 
     EXPECT_EQ(log.calls, 2);
     EXPECT_FALSE(log.lastSeen);
@@ -120,10 +124,10 @@ TEST(RealtimeSafeProperty, ObjectWithoutListenersStillClearsItsSignalAtEachTick)
 {
     RealtimeSafeProperty<int> note(36);
     note.setValue(40);
-    testkit::runMessageLoopFor(severalTicks);
+    ASSERT_TRUE(runSeveralTicks());
 
     BroadcastLog<int> lateLog(note);
-    testkit::runMessageLoopFor(severalTicks);
+    ASSERT_TRUE(runSeveralTicks());
 
     EXPECT_EQ(lateLog.calls, 0);
 }
@@ -136,7 +140,7 @@ TEST(RealtimeSafeValue, WidgetChangeReachesTheAtomicWithoutEcho)
 
     widget.value = 48;
     ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return lowestNote.property.getValue() == 48; }));
-    testkit::runMessageLoopFor(severalTicks);
+    ASSERT_TRUE(runSeveralTicks());
 
     EXPECT_EQ(widget.listener.calls, 1) << "only the widget's own change";
     EXPECT_EQ(log.calls, 1);
@@ -151,7 +155,7 @@ TEST(RealtimeSafeValue, PropertyChangeReachesTheWidgetsWithoutEcho)
 
     highestNote.property.setValue(72);
     ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return static_cast<int>(widget.value.getValue()) == 72; }));
-    testkit::runMessageLoopFor(severalTicks);
+    ASSERT_TRUE(runSeveralTicks());
 
     EXPECT_EQ(widget.listener.calls, 1);
     EXPECT_EQ(log.calls, 1) << "the Value's change does not come back as a second broadcast";
@@ -165,7 +169,7 @@ TEST(RealtimeSafeValue, ChangedAndChangedBackWithinOneTickLeavesTheWidgetsAlone)
 
     live.property.setValue(false);
     live.property.setValue(true);
-    testkit::runMessageLoopFor(severalTicks);
+    ASSERT_TRUE(runSeveralTicks());
 
     EXPECT_EQ(log.calls, 1);
     EXPECT_EQ(widget.listener.calls, 0);
@@ -178,7 +182,7 @@ TEST(RealtimeSafeValue, SameNumberOfAnotherTypeChangesNothingInTheAtomic)
     BroadcastLog<int> log(lowestNote.property);
 
     lowestNote.valueObject = juce::var(36.0);
-    testkit::runMessageLoopFor(severalTicks);
+    ASSERT_TRUE(runSeveralTicks());
 
     EXPECT_EQ(lowestNote.property.getValue(), 36);
     EXPECT_EQ(log.calls, 0);
@@ -205,7 +209,7 @@ TEST(RealtimeSafeValueThreaded, MirroringDoesNotOverwriteANewerStoreFromAnotherT
     std::thread([&] { value.property.setValue(2); }).join();
 
     ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return static_cast<int>(widget.value.getValue()) == 2; }));
-    testkit::runMessageLoopFor(severalTicks);
+    ASSERT_TRUE(runSeveralTicks());
 
     EXPECT_EQ(value.property.getValue(), 2);
     EXPECT_EQ(static_cast<int>(widget.value.getValue()), 2);
@@ -230,7 +234,7 @@ TEST(RealtimeSafeValueThreaded, ManyWritesFromAnotherThreadWithinOneTickGiveOneB
     writer.join();
 
     ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return static_cast<int>(widget.value.getValue()) == writes; }));
-    testkit::runMessageLoopFor(severalTicks);
+    ASSERT_TRUE(runSeveralTicks());
 
     EXPECT_EQ(log.calls, 1);
     EXPECT_EQ(log.lastSeen, writes);
@@ -253,6 +257,7 @@ TEST(RealtimeSafeValueThreaded, WritesDuringTicksEndWithTheLastValue)
             for (int i = 1; i <= writes; ++i)
             {
                 value.property.setValue(i);
+                // Spreads the writes over several ticks; nothing waits on it.
                 if (i % 100 == 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
@@ -298,7 +303,7 @@ TEST(RealtimeSafeChangeBroadcasterThreaded, SignalsFromSeveralThreadsWithinOneTi
             });
     for (auto& writer : writers)
         writer.join();
-    testkit::runMessageLoopFor(severalTicks);
+    ASSERT_TRUE(runSeveralTicks());
 
     EXPECT_EQ(listener.calls, 1);
     timing.removeChangeListener(&listener);

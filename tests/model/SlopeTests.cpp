@@ -1,5 +1,6 @@
 // The slope part: its line over a note, its limits, copies and its record.
 
+#include "ChangeChains.h"
 #include "ChangeListenerLog.h"
 #include "MessageLoop.h"
 #include "PropertyRanges.h"
@@ -18,8 +19,6 @@ using varnok_audio::ChangeForwarder;
 
 namespace
 {
-
-constexpr int settleMilliseconds = 50;
 
 const juce::Range<float> formantShiftLimits{formantShiftRange().start, formantShiftRange().end};
 
@@ -120,12 +119,12 @@ TEST(Slope, CopyIsDetachedFromTheOriginalsParent)
     original.end.setValue(-4.0f);
     original.vibrato.shape.setValue(Vibrato::square);
     original.vibrato.fadeOut.setValue(0.5f);
-    testkit::runMessageLoopFor(settleMilliseconds);
+    ASSERT_TRUE(modeltest::deliverChangeChains());
     note.dirty = false;
 
     Slope copy(original);
     copy.start.setValue(5.0f);
-    testkit::runMessageLoopFor(settleMilliseconds);
+    ASSERT_TRUE(modeltest::deliverChangeChains());
 
     EXPECT_EQ(copy.parent, nullptr);
     EXPECT_FALSE(note.dirty);
@@ -145,7 +144,7 @@ TEST(Slope, CopyFromEqualValuesNotifiesNothing)
     note.addChangeListener(&listener);
 
     slope.copyFrom(same);
-    testkit::runMessageLoopFor(settleMilliseconds);
+    ASSERT_TRUE(modeltest::deliverChangeChains());
 
     EXPECT_EQ(listener.calls, 0);
     EXPECT_FALSE(slope.dirty || slope.start.dirty || slope.end.dirty || note.dirty);
@@ -164,7 +163,7 @@ TEST(Slope, CopyFromADifferentEndNotifiesOnceForTheEnd)
     slope.start.addChangeListener(&atStart);
 
     slope.copyFrom(other);
-    testkit::runMessageLoopFor(settleMilliseconds);
+    ASSERT_TRUE(modeltest::deliverChangeChains());
 
     EXPECT_EQ(slope.end.getValue(), 64.0f);
     EXPECT_TRUE(slope.end.dirty);

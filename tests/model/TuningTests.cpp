@@ -1,6 +1,7 @@
 // The tuning part: construction in the caller's units, copying, its record, and the ranges it
 // shares with the plug-in's parameters.
 
+#include "ChangeChains.h"
 #include "ChangeListenerLog.h"
 #include "MessageLoop.h"
 #include "PropertyRanges.h"
@@ -18,8 +19,6 @@ using varnok_audio::ChangeForwarder;
 
 namespace
 {
-
-constexpr int settleMilliseconds = 50;
 
 const Bytes slopeAt60Record = {0x00, 0x00, 0x00, 0x00, 0x2d, 0x00, 0x00, 0x00, 0x00, 0x00, 0x70, 0x42, 0x00, 0x00,
                                0x70, 0x42, 0x00, 0x00, 0x00, 0x00, 0x1d, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00,
@@ -136,7 +135,7 @@ TEST(Tuning, CopyFromNotifiesForEachValueThatDiffers)
     ChangeForwarder note(nullptr);
     Tuning tuning(&note, 60.0f, 35.0f, 10.0f, 1.0f, 1.0f);
     const Tuning other(nullptr, 60.0f, 35.0f, 20.0f, 1.0f, 0.5f);
-    testkit::runMessageLoopFor(settleMilliseconds);
+    ASSERT_TRUE(modeltest::deliverChangeChains());
     CountingListener atRetuneSpeed, atTransitionTime, atFormantCorrection, atNote;
     tuning.retuneSpeed.addChangeListener(&atRetuneSpeed);
     tuning.transitionTime.addChangeListener(&atTransitionTime);
@@ -144,7 +143,7 @@ TEST(Tuning, CopyFromNotifiesForEachValueThatDiffers)
     note.addChangeListener(&atNote);
 
     tuning.copyFrom(other);
-    testkit::runMessageLoopFor(settleMilliseconds);
+    ASSERT_TRUE(modeltest::deliverChangeChains());
 
     EXPECT_EQ(tuning.retuneSpeed.getValue(), 20.0f);
     EXPECT_EQ(tuning.formantCorrection.getValue(), 50.0f);
