@@ -137,4 +137,17 @@ std::vector<juce::Rectangle<int>> shownChildWindowsOf(int processId)
     return {};
 }
 
+std::vector<juce::Rectangle<int>> shownGrandchildWindowsOf(unsigned long window)
+{
+    auto* display = testkit::harnessDisplay();
+    if (display == nullptr)
+        return {};
+    const IgnoredErrors ignored(display);
+    std::vector<juce::Rectangle<int>> shown;
+    for (const auto child : childrenOf(display, window))
+        for (const auto& inner : testkit::viewableChildWindows(child))
+            shown.push_back(inner);
+    return shown;
+}
+
 } // namespace plugin_host_tests

@@ -3,24 +3,17 @@
 // the saved size, with its pages and settings strip, and a state that failed to load before the
 // editor existed shows its alert over the whole editor.
 
+#include "EditorLayout.h"
+#include "PageDriver.h"
 #include "ProcessWindows.h"
 
-#include "AboutScreen.h"
-#include "AdvancedTab.h"
-#include "Navbar.h"
 #include "PixelProbe.h"
-#include "PluginEditor.h"
-#include "PluginEditorComponent.h"
-#include "RealKeyboard.h"
 #include "RealMouse.h"
 #include "ScreenCapture.h"
 #include "Screenshots.h"
-#include "SimpleTab.h"
 #include "VarnokTunerAudioProcessor.h"
 
 #include <gtest/gtest.h>
-
-#include <X11/keysym.h>
 
 #include <algorithm>
 #include <csignal>
@@ -28,7 +21,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
-#include <iostream>
 #include <optional>
 #include <spawn.h>
 #include <stdexcept>
@@ -41,10 +33,10 @@ extern char** environ;
 namespace
 {
 
-const juce::Identifier guiSize("guiSize");
-
-// The desktop scale the product's editor sets for its process.
-constexpr float editorScale = 0.85f;
+using plugin_host_tests::layoutOf;
+using plugin_host_tests::PageDriver;
+using plugin_host_tests::pageRounds;
+using plugin_host_tests::physical;
 
 // The wrapper's window around the editor, in logical pixels: its own title bar (with the Options
 // button) and resizable border, and the strip that says the input is muted, which it shows while
@@ -60,21 +52,6 @@ const juce::Colour alertIcon(0xffff0000);
 const juce::Colour sliderFill(0xffe3e3e3);
 const juce::Colour sliderTrack(0xff8ea1ab);
 const juce::Colour accent(0xff00f0ff);
-
-int physical(int logical)
-{
-    return juce::roundToInt(static_cast<float>(logical) * editorScale);
-}
-
-juce::MemoryBlock sizeRecord(juce::int32 width, juce::int32 height)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt(0);
-    out.writeInt(8);
-    out.writeInt(width);
-    out.writeInt(height);
-    return out.getMemoryBlock();
-}
 
 struct ParameterSetting
 {
@@ -100,7 +77,7 @@ juce::RangedAudioParameter* parameterOf(juce::AudioProcessor& processor, const j
 juce::MemoryBlock savedState(juce::int32 width, juce::int32 height, std::vector<float>& storedValues)
 {
     VarnokTunerAudioProcessor processor;
-    processor.guiState->getValue(guiSize).setValue(juce::var(sizeRecord(width, height)));
+    plugin_host_tests::setEditorSize(processor, width, height);
     storedValues.clear();
     for (const auto& setting : stripSettings)
     {
@@ -534,277 +511,29 @@ TEST_F(StandaloneOnScreen, ShowsTheAlertOfAStateThatFailedBeforeTheEditorOpened)
         EXPECT_NEAR(bars[k].fraction(), defaults[k], 0.03f) << stripSettings[k].id;
 }
 
-// Where a user clicks and looks in an editor of the given size, in the editor's logical pixels:
-// read from a real editor laid out off screen, so the places follow the layout as it is built.
-struct EditorLayout
-{
-    juce::Rectangle<int> tabButtons[3];
-    juce::Rectangle<int> logo;
-    juce::Rectangle<int> pages;
-    juce::Rectangle<int> about;
-    juce::Rectangle<int> close;
-};
-
-EditorLayout layoutOf(juce::int32 width, juce::int32 height)
-{
-    VarnokTunerAudioProcessor processor;
-    processor.guiState->getValue(guiSize).setValue(juce::var(sizeRecord(width, height)));
-    std::unique_ptr<juce::AudioProcessorEditor> created(processor.createEditorIfNeeded());
-    auto* editor = dynamic_cast<PluginEditor*>(created.get());
-    auto* bar = editor != nullptr ? dynamic_cast<varnok_tuner::Navbar*>(editor->getNavbar()) : nullptr;
-    if (bar == nullptr)
-        throw std::runtime_error("the editor has no navigation bar with tabs");
-    auto within = [editor](const juce::Component& c) { return editor->getLocalArea(&c, c.getLocalBounds()); };
-    EditorLayout layout;
-    for (size_t i = 0; i < 3; ++i)
-        layout.tabButtons[i] = within(*bar->tabButtons.items[i]);
-    layout.logo = within(bar->getLogo());
-    layout.pages = within(*dynamic_cast<PluginEditorComponent&>(*editor->getContent()).tabs);
-    editor->showAboutScreen();
-    layout.about = within(*editor->getAboutScreen());
-    layout.close = within(editor->getAboutScreen()->closeButton);
-    processor.editorBeingDeleted(created.get());
-    return layout;
-}
-
-// Rounds of the path in the normal suite; VARNOK_PAGE_ROUNDS asks for more (50 under the
-// sanitizers by hand).
-int pageRounds()
-{
-    const auto asked = juce::SystemStats::getEnvironmentVariable("VARNOK_PAGE_ROUNDS", "3").getIntValue();
-    return std::max(1, asked);
-}
-
 class StandalonePageRoundTrip : public StandaloneOnScreen
 {
-protected:
-    static constexpr int simple = 0;
-    static constexpr int advanced = 1;
-    static constexpr int graphical = 2;
-    static constexpr int budgetMs = 15000;
-
-    juce::Point<int> onScreen(juce::Point<int> logical) const
-    {
-        const auto area = editorAreaOf(window);
-        return {area.getX() + physical(logical.x), area.getY() + physical(logical.y)};
-    }
-
-    // Polls the screen (another process draws it) until the condition holds or the time is up.
-    bool awaitScreen(const std::function<bool()>& condition)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(budgetMs);
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline || ! program.isRunning())
-                return false;
-            juce::Thread::sleep(20);
-        }
-        return true;
-    }
-
-    juce::Colour pixelAt(juce::Point<int> logical) const
-    {
-        const auto at = onScreen(logical);
-        const auto image = testkit::captureScreen({at.x, at.y, 1, 1});
-        return image.isValid() ? image.getPixelAt(0, 0) : juce::Colour();
-    }
-
-    testing::AssertionResult click(juce::Rectangle<int> logical)
-    {
-        pointer = onScreen(logical.getCentre());
-        if (auto moved = testkit::moveMouseTo(pointer); ! moved)
-            return moved;
-        juce::Thread::sleep(50);
-        if (auto pressed = testkit::pressMouseButton(); ! pressed)
-            return pressed;
-        return testkit::releaseMouseButton();
-    }
-
-    bool noteEditorWindowShown() const { return ! plugin_host_tests::shownChildWindowsOf(program.processId()).empty(); }
-
-    // The page's background at points near its top-left corner, which the note editor's keyboard
-    // covers when its picture is left over the page.
-    bool showsPageColour(int index) const
-    {
-        const juce::Colour colour(index == simple ? SimpleTab::backgroundColour : AdvancedTab::backgroundColour);
-        for (const auto point : {juce::Point<int>(15, 15), juce::Point<int>(15, 120)})
-            if (! testkit::colourNear(pixelAt(layout.pages.getTopLeft() + point), colour, 3))
-                return false;
-        return true;
-    }
-
-    // Input the program did not take within a while (the page, the about page or the tab did not
-    // change) is given a one-pixel move of the pointer, which the framework reads as news on its X
-    // connection, and, when it may safely come twice (a tab's click, Escape), is made again as a user
-    // would, at most twice. A second click on the logo could land on the layer it opened and close
-    // it, so that one is only waited for. inputsNudged and inputsRepeated go to the report.
-    testing::AssertionResult actUntil(const std::function<testing::AssertionResult()>& act,
-                                      const std::function<bool()>& taken, const juce::String& what,
-                                      bool mayComeTwice = true)
-    {
-        auto waitFor = [&](juce::uint32 milliseconds)
-        {
-            const auto deadline = juce::Time::getMillisecondCounter() + milliseconds;
-            while (juce::Time::getMillisecondCounter() < deadline && program.isRunning())
-            {
-                if (taken())
-                    return true;
-                juce::Thread::sleep(20);
-            }
-            return false;
-        };
-        const int attempts = mayComeTwice ? 3 : 1;
-        for (int attempt = 0; attempt < attempts; ++attempt)
-        {
-            if (attempt > 0)
-                ++inputsRepeated;
-            if (auto done = act(); ! done)
-                return done;
-            if (waitFor(3000u))
-                return testing::AssertionSuccess();
-            for (int nudge = 0; nudge < (mayComeTwice ? 1 : 3); ++nudge)
-            {
-                ++inputsNudged;
-                testkit::moveMouseTo(pointer + juce::Point<int>(1, 0));
-                testkit::moveMouseTo(pointer);
-                if (waitFor(4000u))
-                    return testing::AssertionSuccess();
-            }
-        }
-        return failure(what + " was not taken");
-    }
-
-    // The tab whose text is drawn in the accent colour: -1 with none (the modal layer darkens the
-    // bar), nothing when the screen could not be read.
-    std::optional<int> selectedTab() const
-    {
-        const auto& first = layout.tabButtons[0];
-        const auto& last = layout.tabButtons[2];
-        const auto at = onScreen(first.getTopLeft());
-        const auto image =
-            testkit::captureScreen({at.x, at.y, physical(last.getRight() - first.getX()), physical(first.getHeight())});
-        if (! image.isValid())
-            return {};
-        for (int index = 0; index < 3; ++index)
-        {
-            const auto& button = layout.tabButtons[index];
-            const juce::Rectangle<int> area(physical(button.getX() - first.getX()), 0, physical(button.getWidth()),
-                                            image.getHeight());
-            if (testkit::countPixels(image, area, testkit::near(accent, 30)) > 20)
-                return index;
-        }
-        return -1;
-    }
-
-    testing::AssertionResult showPage(int index)
-    {
-        if (auto clicked = actUntil([&] { return click(layout.tabButtons[index]); },
-                                    [&] { return selectedTab() == index; }, "the click on tab " + juce::String(index));
-            ! clicked)
-            return clicked;
-        const bool shown = awaitScreen(
-            [&]
-            {
-                const bool graphicalShown = noteEditorWindowShown();
-                return index == graphical ? graphicalShown : ! graphicalShown && showsPageColour(index);
-            });
-        if (! shown)
-            return failure("awaited page " + juce::String(index) +
-                           (index == graphical ? " with the note editor's window"
-                                               : " in its own colour with no note editor's window over it"));
-        return testing::AssertionSuccess();
-    }
-
-    bool aboutPageWhole() const
-    {
-        const auto panel = testkit::near(alertPanel, 12);
-        const auto surface = testkit::near(sliderFill, 12);
-        const auto& a = layout.about;
-        const auto& c = layout.close;
-        return panel(pixelAt(a.getTopLeft() + juce::Point<int>(6, 6))) &&
-               panel(pixelAt({a.getRight() - 7, a.getY() + 6})) && panel(pixelAt({a.getX() + 6, c.getY() - 6})) &&
-               surface(pixelAt({c.getX() + 12, c.getCentreY()})) &&
-               surface(pixelAt({c.getRight() - 13, c.getCentreY()}));
-    }
-
-    testing::AssertionResult openAboutPage()
-    {
-        // The layer darkens the bar as it fades in: no tab shows the accent colour any more.
-        if (auto clicked = actUntil([&] { return click(layout.logo); }, [&] { return selectedTab() == -1; },
-                                    "the click on the logo", false);
-            ! clicked)
-            return clicked;
-        if (! awaitScreen([&] { return ! noteEditorWindowShown() && aboutPageWhole(); }))
-            return failure("awaited the whole about page (panel corners and Close) over the editor");
-        return testing::AssertionSuccess();
-    }
-
-    testing::AssertionResult closeAboutPage(int index)
-    {
-        const auto uncovered = [&]
-        {
-            if (index == graphical)
-                return noteEditorWindowShown();
-            return ! aboutPageWhole() && showsPageColour(index);
-        };
-        return actUntil([] { return testkit::typeKey(XK_Escape); }, uncovered,
-                        "Escape over page " + juce::String(index));
-    }
-
-    testing::AssertionResult failure(const juce::String& awaited)
-    {
-        testkit::saveScreenshot(testkit::captureScreen(window), "failure");
-        return testing::AssertionFailure() << awaited << "; its output:\n" << program.output();
-    }
-
-    void saveScreenOf(const juce::String& part) { testkit::saveScreenshot(testkit::captureScreen(window), part); }
-
-    EditorLayout layout;
-    juce::Point<int> pointer;
-    int inputsNudged = 0;
-    int inputsRepeated = 0;
 };
 
 TEST_F(StandalonePageRoundTrip, NoteEditorLeavesThePagesAndTheAboutPageWholeAndTheProgramQuitsCleanly)
 {
     std::vector<float> stored;
     const auto state = savedState(1100, 800, stored);
-    layout = layoutOf(1100, 800);
     program.checkLeaksAtExit = false;
     ASSERT_TRUE(open(state, [](const juce::Image& shown) { return stripBars(stripOf(shown)).size() == 4; }));
 
-    const int rounds = pageRounds();
-    for (int round = 0; round < rounds; ++round)
-    {
-        SCOPED_TRACE(testing::Message() << "round " << round);
-        // The path that freed the view's native context while the window still listed it.
-        for (const int index : {graphical, simple, graphical})
-        {
-            ASSERT_TRUE(showPage(index)) << "page " << index;
-            ASSERT_TRUE(openAboutPage()) << "over page " << index;
-            ASSERT_TRUE(closeAboutPage(index));
-        }
-        for (const int index : {simple, advanced, graphical, advanced, simple, graphical})
-            ASSERT_TRUE(showPage(index)) << "page " << index;
-    }
-
-    // Each page, and the about page over it, as the rounds left them.
-    const char* const names[] = {"simple", "advanced", "graphical"};
-    for (const int index : {simple, advanced, graphical})
-    {
-        ASSERT_TRUE(showPage(index));
-        juce::Thread::sleep(300);
-        saveScreenOf(names[index]);
-        ASSERT_TRUE(openAboutPage());
-        saveScreenOf(juce::String("about-over-") + names[index]);
-        ASSERT_TRUE(closeAboutPage(index));
-    }
-
-    // Input the program did not take at first, made again (see actUntil).
-    RecordProperty("inputsNudged", inputsNudged);
-    RecordProperty("inputsRepeated", inputsRepeated);
-    std::cout << "inputs taken after a nudge of the pointer: " << inputsNudged << ", made again: " << inputsRepeated
-              << "\n";
+    PageDriver driver(layoutOf(1100, 800),
+                      {editorAreaOf(window),
+                       [&](int milliseconds)
+                       {
+                           juce::Thread::sleep(milliseconds);
+                           return program.isRunning();
+                       },
+                       [&] { return ! plugin_host_tests::shownChildWindowsOf(program.processId()).empty(); },
+                       [&] { return "its output:\n" + program.output(); }});
+    ASSERT_TRUE(driver.roundTrips(pageRounds()));
+    ASSERT_TRUE(driver.screenshotEachPage());
+    driver.reportInputs();
 
     const auto status = program.quit(60000);
     const auto output = program.output();
