@@ -113,9 +113,6 @@ struct DipSearch
     int first;
 };
 
-// Eight lanes of 64-bit integers, for the exact differences.
-using WideLanes = int64_t __attribute__((vector_size(64)));
-
 VARNOK_VECTOR_CLONES DipSearch searchDip(const int32_t* __restrict energy, const int32_t* __restrict correlation,
                                          int count, float periodicityThreshold) noexcept
 {
@@ -129,14 +126,17 @@ VARNOK_VECTOR_CLONES DipSearch searchDip(const int32_t* __restrict energy, const
         IntLanes lags = IntLanes{0, 1, 2, 3, 4, 5, 6, 7};
         for (; i + laneCount <= count; i += laneCount, lags += laneCount)
         {
-            // differenceKey, lane by lane.
+            // differenceKey, lane by lane. E - 2H exceeds INT32_MAX exactly when
+            // floor((E - 2^31) / 2) >= H, which 32-bit lanes can tell: 64-bit ones cost several
+            // times more. Below that, the wrapped 32-bit difference is differenceOf's.
             WrappingLanes e;
             IntLanes h;
             std::memcpy(&e, energy + i, sizeof e);
             std::memcpy(&h, correlation + i, sizeof h);
-            const WideLanes wide = __builtin_convertvector(e, WideLanes) - 2 * __builtin_convertvector(h, WideLanes);
-            const WideLanes top = INT32_MAX + WideLanes{};
-            const IntLanes difference = __builtin_convertvector(wide < top ? wide : top, IntLanes);
+            const IntLanes excess = __builtin_convertvector(e ^ 0x80000000u, IntLanes) >> 1;
+            const WrappingLanes hWrapped = __builtin_convertvector(h, WrappingLanes);
+            const IntLanes wrapped = __builtin_convertvector(e - hWrapped - hWrapped, IntLanes);
+            const IntLanes difference = excess >= h ? INT32_MAX + IntLanes{} : wrapped;
             const FloatLanes d = __builtin_convertvector(difference, FloatLanes);
             IntLanes bits;
             std::memcpy(&bits, &d, sizeof bits);

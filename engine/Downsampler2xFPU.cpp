@@ -10,18 +10,25 @@ template <std::size_t NC, typename T> void Downsampler2xFPU<NC, T>::setCoefficie
 }
 
 template <std::size_t NC, typename T>
-void Downsampler2xFPU<NC, T>::runChains(const float input[2], T& chainA, T& chainB)
+inline void Downsampler2xFPU<NC, T>::runSections(const std::array<T, NC>& c, std::array<T, NC>& lastIn,
+                                                 std::array<T, NC>& lastOut, const float input[2], T& chainA, T& chainB)
 {
     chainA = input[1];
     chainB = input[0];
     for (std::size_t k = 0; k < NC; ++k)
     {
         T& s = (k % 2 == 0) ? chainA : chainB;
-        const T t = (s - y[k]) * coefficients[k] + x[k];
-        x[k] = s;
-        y[k] = t;
+        const T t = (s - lastOut[k]) * c[k] + lastIn[k];
+        lastIn[k] = s;
+        lastOut[k] = t;
         s = t;
     }
+}
+
+template <std::size_t NC, typename T>
+void Downsampler2xFPU<NC, T>::runChains(const float input[2], T& chainA, T& chainB)
+{
+    runSections(coefficients, x, y, input, chainA, chainB);
 }
 
 template <std::size_t NC, typename T> float Downsampler2xFPU<NC, T>::processSample(const float input[2])
@@ -34,8 +41,19 @@ template <std::size_t NC, typename T> float Downsampler2xFPU<NC, T>::processSamp
 template <std::size_t NC, typename T>
 void Downsampler2xFPU<NC, T>::processBlock(float output[], const float input[], int64_t count)
 {
+    // The same sections as processSample, with the state held in locals over the block, so that
+    // it stays in registers instead of being stored and reloaded at every sample.
+    const std::array<T, NC> c = coefficients;
+    std::array<T, NC> lastIn = x;
+    std::array<T, NC> lastOut = y;
     for (int64_t i = 0; i < count; ++i)
-        output[i] = processSample(input + 2 * i);
+    {
+        T chainA, chainB;
+        runSections(c, lastIn, lastOut, input + 2 * i, chainA, chainB);
+        output[i] = T(0.5) * (chainA + chainB);
+    }
+    x = lastIn;
+    y = lastOut;
 }
 
 template <std::size_t NC, typename T>

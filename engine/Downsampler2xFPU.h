@@ -25,6 +25,8 @@ public:
 
 private:
     void runChains(const float input[2], T& chainA, T& chainB);
+    static void runSections(const std::array<T, NC>& coefficients, std::array<T, NC>& lastIn,
+                            std::array<T, NC>& lastOut, const float input[2], T& chainA, T& chainB);
 
     std::array<T, NC> coefficients{};
     // Last input and output of each all-pass section.
