@@ -9,7 +9,7 @@
 class GraphDataClient::Releaser : private juce::Timer
 {
 public:
-    explicit Releaser(GraphDataClient& client) : owner(client) { startTimer(100); }
+    explicit Releaser(GraphDataClient& client) : owner(client) { startTimer(releaseIntervalMs); }
     ~Releaser() override { stopTimer(); }
 
 private:

@@ -12,6 +12,9 @@ class GraphData;
 class GraphDataClient
 {
 public:
+    // How often the message thread frees the batches the window has used.
+    static constexpr int releaseIntervalMs = 100;
+
     explicit GraphDataClient(std::shared_ptr<GraphData> graphData);
     ~GraphDataClient();
 

@@ -22,6 +22,8 @@ using namespace std::chrono_literals;
 namespace
 {
 
+constexpr std::chrono::milliseconds patientWait{testkit::patientWaitMilliseconds};
+
 class ReWirePlayheadThreaded : public testing::Test
 {
 protected:
@@ -46,11 +48,11 @@ protected:
         return std::make_shared<ReWirePlayhead>(setup);
     }
 
-    // Ticks the playhead as its timer would until the condition holds (real-time limit 5 s). The
-    // message loop runs in between, since a connected client is handed over there.
+    // Ticks the playhead as its timer would until the condition holds (within the kit's patient
+    // budget). The message loop runs in between, since a connected client is handed over there.
     bool tickUntil(const std::function<bool()>& condition)
     {
-        const auto end = std::chrono::steady_clock::now() + 5s;
+        const auto end = std::chrono::steady_clock::now() + patientWait;
         for (;;)
         {
             playhead->timerCallback();
@@ -62,7 +64,10 @@ protected:
         }
     }
 
-    // Ticks for a while so that whatever the device sent has been delivered.
+    // Ticks for a while so that whatever the device sent has been delivered. A fixed time on
+    // purpose: the reports cross a socket to the client's own thread, and neither side shows what
+    // it has taken, so there is no event to wait for. Where a late report could change what a
+    // test checks, the test waits for the report itself with tickUntil.
     void settle()
     {
         const auto end = std::chrono::steady_clock::now() + 100ms;
@@ -95,8 +100,9 @@ protected:
         EXPECT_TRUE(watch.expired());
     }
 
-    // What the device receives: at least count messages (waiting up to 5 s for them), and whatever
-    // else arrives shortly after.
+    // What the device receives: at least count messages (waiting patiently for them), and whatever
+    // else arrives shortly after. The 200 ms are on purpose: no message is an event nobody
+    // announces, so a request that should not go out is given that long to show up.
     std::vector<control::ControlMessage> received(size_t count)
     {
         std::vector<control::ControlMessage> all;
@@ -105,7 +111,7 @@ protected:
             for (auto& message : device.takeReceived())
                 all.push_back(std::move(message));
         };
-        const auto end = std::chrono::steady_clock::now() + 5s;
+        const auto end = std::chrono::steady_clock::now() + patientWait;
         while (all.size() < count && std::chrono::steady_clock::now() < end)
         {
             take();
@@ -249,8 +255,9 @@ TEST_F(ReWirePlayheadThreaded, ReportsOfAMixerIdleAtZeroWhileTheHostPlaysAreIgno
     EXPECT_EQ(playhead->position.getValue(), 2.0f);
 
     // Back at 0 while the host keeps playing: 4999 ms are tolerated, 5000 are not.
+    // The mixer's last moving reports must all be in before the clock moves on.
     device.setTransport(false, 0.0f);
-    settle();
+    ASSERT_TRUE(tickUntil([&] { return playhead->position.getValue() == 0.0f; }));
     clock.advance(4999);
     playhead->setPlaying(true);
     settle();
@@ -367,7 +374,7 @@ TEST_F(ReWirePlayheadThreaded, AnOwnerDroppedWhileItsConnectionIsUnderWayDiesAtO
         auto owner = std::make_shared<WatchedPlayhead>(std::move(setup), destroyedOn);
 
         owner->timerCallback();
-        const auto end = std::chrono::steady_clock::now() + 5s;
+        const auto end = std::chrono::steady_clock::now() + patientWait;
         while (! panel->entered.load() && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(1ms);
         ASSERT_TRUE(panel->entered.load());
@@ -383,7 +390,7 @@ TEST_F(ReWirePlayheadThreaded, AnOwnerDroppedWhileItsConnectionIsUnderWayDiesAtO
         panel->opens.store(c.panelOpens);
         panel->released.store(true);
         EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return panel.use_count() == 1; }));
-        testkit::runMessageLoopFor(50);
+        ASSERT_TRUE(testkit::deliverPostedMessages());
         EXPECT_TRUE(watch.expired());
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
                   c.panelOpens ? "" : "Error connecting to VarnokReWireDevice\n");

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -93,11 +94,15 @@ public:
     void parameterValueChanged(int, float normalised) override
     {
         values.push_back(parameter.getNormalisableRange().snapToLegalValue(parameter.convertFrom0to1(normalised)));
+        if (onValue)
+            onValue(values.back());
     }
     void parameterGestureChanged(int, bool) override {}
 
     juce::RangedAudioParameter& parameter;
     std::vector<float> values;
+    // Called as each value is set, before the rest of its message applies.
+    std::function<void(float)> onValue;
 };
 
 class ScaleReceiverThreaded : public testing::Test
@@ -213,18 +218,43 @@ TEST_F(ScaleReceiverThreaded, BadMessagesChangeNothing)
          }},
     };
 
+    // What the options hold once a bad message has been dealt with: read as the marker that follows
+    // it sets its reference, before the marker's own scale (C major again) applies.
+    struct Held
+    {
+        bool active;
+        int scaleIndex;
+        int root;
+        int cSharp;
+        int c;
+    };
+    const auto heldAfter = [&](const std::function<void()>& send)
+    {
+        std::optional<Held> held;
+        ReferenceLog log(*options);
+        log.onValue = [&](float value)
+        {
+            if (value == marker && ! held)
+                held = Held{options->activeScale.active.load(), options->activeScale.scaleIndex.load(),
+                            options->activeScale.root.load(), noteState(61), noteState(60)};
+        };
+        send();
+        EXPECT_EQ(sender->sendToAll(withScale(marker, 1, 0)), 1);
+        EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return held.has_value(); }, "the marker after it"));
+        EXPECT_TRUE(log.values.empty() || log.values.front() == marker) << "the reference was set";
+        return held;
+    };
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        ReferenceLog log(*options);
-        c.send();
-        testkit::runMessageLoopFor(50);
-        EXPECT_TRUE(log.values.empty()) << "the reference was set";
-        EXPECT_TRUE(options->activeScale.active.load());
-        EXPECT_EQ(options->activeScale.scaleIndex.load(), 1);
-        EXPECT_EQ(options->activeScale.root.load(), 0);
-        EXPECT_EQ(noteState(61), 1) << "C# is still outside C major";
-        EXPECT_EQ(noteState(60), 0);
+        const auto held = heldAfter(c.send);
+        ASSERT_TRUE(held.has_value());
+        EXPECT_TRUE(held->active);
+        EXPECT_EQ(held->scaleIndex, 1);
+        EXPECT_EQ(held->root, 0);
+        EXPECT_EQ(held->cSharp, 1) << "C# is still outside C major";
+        EXPECT_EQ(held->c, 0);
     }
 
     // In order on one connection: had any of them been applied, its reference would show before
@@ -241,8 +271,9 @@ TEST_F(ScaleReceiverThreaded, BadMessagesChangeNothing)
 TEST_F(ScaleReceiverThreaded, ReconnectsAfterTheSenderRestarts)
 {
     const int port = sender->getPort();
+    // The new sender counts only the connections made to it, so whatever the receiver was doing
+    // when the old one went, a connection counted there is a reconnection.
     sender.reset();
-    testkit::runMessageLoopFor(100);
 
     sender = std::make_unique<StandInScaleSender>(port);
     ASSERT_TRUE(sender->isListening());
@@ -268,6 +299,7 @@ TEST_F(ScaleReceiverThreaded, StopsWithinTheWaitOfItsDestructor)
          [&]
          {
              sender->sendRawToAll(StandInScaleSender::bytesOf(StandInScaleSender::Misbehaviour::headerThenSilence));
+             // The reader shows nothing while it waits for the payload, so give it time to get there.
              testkit::runMessageLoopFor(50);
          }},
         {"retrying with no sender",
@@ -277,6 +309,7 @@ TEST_F(ScaleReceiverThreaded, StopsWithinTheWaitOfItsDestructor)
              const int port = sender->getPort();
              sender.reset();
              receiver = std::make_unique<ScaleReceiver>(options, port);
+             // The thread shows nothing while it pauses, so give it time to get there.
              testkit::runMessageLoopFor(50); // in the middle of its first pause
          }},
     };
@@ -314,6 +347,7 @@ TEST_F(ScaleReceiverThreaded, FramesInStepAreAppliedWhateverPiecesTheyArriveIn)
          [&]
          {
              raw(Bytes(first.begin(), first.begin() + 11));
+             // Apart in time, so the pieces come in separate reads; nothing to wait for.
              std::this_thread::sleep_for(std::chrono::milliseconds(30));
              raw(Bytes(first.begin() + 11, first.end()));
          },

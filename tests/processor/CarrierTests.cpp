@@ -14,7 +14,6 @@
 using processor_tests::append;
 using processor_tests::Bytes;
 using processor_tests::int32Bytes;
-using testkit::runMessageLoopFor;
 using varnok_audio::BinarySerializable;
 
 namespace
@@ -88,6 +87,12 @@ TEST(Timing, StartsAtOneHundredTwentyInFourFour)
     EXPECT_EQ(timing.timeSigDenominator.load(), 4);
 }
 
+// Enough of the timing's ticks, counted, for a reported change to have been broadcast and delivered.
+testing::AssertionResult severalTicks()
+{
+    return testkit::runMessageLoopForTicks(5, Timing::tickMilliseconds);
+}
+
 TEST(Timing, BroadcastsOnlyWhenTheHostReportsAChange)
 {
     Timing timing;
@@ -96,27 +101,27 @@ TEST(Timing, BroadcastsOnlyWhenTheHostReportsAChange)
 
     for (int block = 0; block < 10; ++block)
         timing.update(120.0, 4, 4);
-    runMessageLoopFor(80);
+    ASSERT_TRUE(severalTicks());
     EXPECT_EQ(listener.count, 0);
 
     timing.update(120.0, 4, 8);
     timing.update(120.0, 4, 8);
-    runMessageLoopFor(80);
+    ASSERT_TRUE(severalTicks());
     EXPECT_EQ(listener.count, 1);
     EXPECT_EQ(timing.timeSigDenominator.load(), 8);
 
     timing.update(96.5, 3, 8);
     timing.update(97.0, 3, 8);
-    runMessageLoopFor(80);
+    ASSERT_TRUE(severalTicks());
     EXPECT_EQ(listener.count, 2);
     EXPECT_EQ(timing.bpm.load(), 97.0);
     EXPECT_EQ(timing.timeSigNumerator.load(), 3);
 
     // A NaN tempo never equals the stored one.
     timing.update(std::numeric_limits<double>::quiet_NaN(), 3, 8);
-    runMessageLoopFor(80);
+    ASSERT_TRUE(severalTicks());
     timing.update(std::numeric_limits<double>::quiet_NaN(), 3, 8);
-    runMessageLoopFor(80);
+    ASSERT_TRUE(severalTicks());
     EXPECT_EQ(listener.count, 4);
     EXPECT_TRUE(std::isnan(timing.bpm.load()));
     timing.removeChangeListener(&listener);
@@ -134,7 +139,7 @@ protected:
     void tick()
     {
         data->timerCallback();
-        runMessageLoopFor(10);
+        EXPECT_TRUE(testkit::deliverPostedMessages());
     }
 
     std::vector<int> frames() const
@@ -199,7 +204,7 @@ TEST_F(WaveformFixture, ClearEmptiesTheOverviewAndTellsTheListeners)
     client.tryEnqueue({0, -1.0f, 1.0f});
     tick();
     data->clear();
-    runMessageLoopFor(10);
+    ASSERT_TRUE(testkit::deliverPostedMessages());
     EXPECT_TRUE(data->records.empty());
     EXPECT_EQ(listener.count, 2);
 }
@@ -230,7 +235,7 @@ TEST_F(WaveformFixture, RecordIsACountAndTwentyBytesPerReport)
     ASSERT_EQ(read.records.size(), 2u);
     EXPECT_EQ(read.records[1].frame, 50);
     EXPECT_EQ(read.records[0].min, -0.25f);
-    runMessageLoopFor(10);
+    ASSERT_TRUE(testkit::deliverPostedMessages());
     EXPECT_EQ(listener.count, 1); // reading sends nothing
 }
 

@@ -125,7 +125,9 @@ public:
                 pass.deallocations += guard.deallocations();
             }
             graph->timerCallback();
-            // The other timers run meanwhile; the window's used batches are freed by one of them.
+            // The message thread's share of the time between two host blocks, as in a host: the
+            // other timers run meanwhile, and the window's used batches are freed by one of them.
+            // Nothing here waits for them; the pause between takes does.
             testkit::runMessageLoopFor(10);
         }
         return pass;
@@ -154,7 +156,8 @@ public:
     // sends what is pending, to be taken at the next positioned sample.
     void pauseBetweenTakes()
     {
-        testkit::runMessageLoopFor(150);
+        // One release, counted, not timed: the releaser has then run at least once.
+        EXPECT_TRUE(testkit::runMessageLoopForTicks(1, GraphDataClient::releaseIntervalMs));
         graph->timerCallback();
     }
 

@@ -130,7 +130,9 @@ TEST(Processor, StampsTheTransportTimeOnEveryReportOfTheHost)
     const int64_t first = p.transport.positionUpdateMs.load();
     const float position = p.transport.positionSeconds.load();
     EXPECT_GT(first, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The next report comes at a later millisecond, so a fresh stamp shows.
+    while (juce::Time::currentTimeMillis() <= first)
+        std::this_thread::yield();
     p.processBlock(buffer, midi);
     EXPECT_EQ(p.transport.positionSeconds.load(), position) << "the same position again";
     EXPECT_GT(p.transport.positionUpdateMs.load(), first) << "a stopped transport is current, not stale";
@@ -423,7 +425,8 @@ TEST(Processor, APopulatedStateRoundTripsByteForByte)
         if (prepared)
             loaded.prepareToPlay(48000.0, 512);
         loaded.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
-        testkit::runMessageLoopFor(50);
+        // What the load set off (the notes' change chains, the re-render) has run its course.
+        ASSERT_TRUE(testkit::deliverPostedMessages(10));
         EXPECT_EQ(loaded.pendingAlert, nullptr) << prepared;
         juce::MemoryBlock again;
         loaded.getStateInformation(again);
@@ -462,6 +465,7 @@ TEST(ProcessorThreaded, StateLoadsWhileTheAudioThreadSwitchesModes)
     {
         const auto& state = i % 2 == 0 ? liveState : lookaheadState;
         p.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        // Spreads the loads over many blocks; nothing waits on it.
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     running.store(false);

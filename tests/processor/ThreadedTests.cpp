@@ -17,7 +17,6 @@
 #include <thread>
 
 using processor_tests::MessageRecorder;
-using testkit::runMessageLoopFor;
 using testkit::runMessageLoopUntil;
 using varnok_audio::BinarySerializable;
 
@@ -60,6 +59,7 @@ TEST(ScaleOverrideThreaded, ChangesFromAnotherThreadArePostedOnTheMessageThreadO
             {
                 root->setValueNotifyingHost(static_cast<float>(i % 12 + 1) / 12.0f);
                 scale->setValueNotifyingHost(static_cast<float>(i % 17 + 1) / 17.0f);
+                // Spreads the changes over several ticks; nothing waits on it.
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
         },
@@ -79,7 +79,7 @@ TEST(ScaleOverrideThreaded, ChangesFromAnotherThreadArePostedOnTheMessageThreadO
     EXPECT_EQ(churn.receivedOffMessageThread, 0);
     options.removeScaleChangeListener(&churn);
     options.removeScaleChangeListener(&recorder);
-    runMessageLoopFor(20);
+    ASSERT_TRUE(testkit::deliverPostedMessages());
 }
 
 TEST(OptionsRecordThreaded, ReadingOnAHostThreadNotifiesOnTheMessageThread)
@@ -121,6 +121,7 @@ TEST(WaveformDataThreaded, SavingAndRestoringOnAHostThreadWhileTheAudioThreadRep
             for (int frame = 0; ! stop; frame += 50)
             {
                 client.tryEnqueue({frame % 100000, -1.0f, 1.0f});
+                // An audio thread's pace; nothing waits on it.
                 std::this_thread::sleep_for(std::chrono::microseconds(100));
             }
         });
