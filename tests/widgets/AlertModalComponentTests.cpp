@@ -1,6 +1,7 @@
 #include "MessageLoop.h"
 #include "MouseEvents.h"
 #include "Screenshots.h"
+#include "Settling.h"
 #include "SharedResources.h"
 #include "StateLoadAlert.h"
 
@@ -78,7 +79,7 @@ TEST(AlertModalComponent, CloseButtonSendsTheChangeMessage)
 
     auto& button = alert->closeButton;
     button.mouseUp(widgets_test::mouseEventAt(button, 400, 10)); // released outside: no click
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(widgets_test::deliverEchoes());
     EXPECT_EQ(listener.count, 0);
 
     button.mouseUp(widgets_test::mouseEventAt(button, 175, 25));

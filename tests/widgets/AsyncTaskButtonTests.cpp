@@ -2,6 +2,7 @@
 #include "MessageLoop.h"
 #include "MouseEvents.h"
 #include "PixelProbe.h"
+#include "Settling.h"
 #include "SurfaceTextButtonWithSpinner.h"
 #include "ThreadUtils.h"
 
@@ -259,7 +260,7 @@ TEST(ThreadUtilsThreaded, OwnerLifetimeTable)
 
         // Once the worker has ended its job is posted; the loop delivers it.
         ThreadUtils::joinAllWorkers();
-        testkit::runMessageLoopFor(30);
+        ASSERT_TRUE(widgets_test::deliverEchoes());
 
         EXPECT_EQ(taskRan.load(), c.taskRuns);
         if (c.taskRuns)
@@ -300,7 +301,8 @@ TEST(ThreadUtilsThreaded, NoWorkerToStartRunsNothing)
     std::atomic<bool> ran{false};
     EXPECT_FALSE(ThreadUtils::runAsync<Owner>(
         owner, [&](std::shared_ptr<Owner>) { ran = true; }, [&](std::shared_ptr<Owner>) { ran = true; }));
-    testkit::runMessageLoopFor(20);
+    ThreadUtils::joinAllWorkers();
+    ASSERT_TRUE(widgets_test::deliverEchoes());
     EXPECT_FALSE(ran.load());
     EXPECT_FALSE(ownerDestroyed.set);
 }
@@ -334,6 +336,7 @@ TEST(ThreadUtilsThreaded, ExitWaitsForARunningWorker)
                 owner,
                 [](std::shared_ptr<int>)
                 {
+                    // Outlasts the exit below, which must not wait for it.
                     std::this_thread::sleep_for(std::chrono::milliseconds(300));
                     std::fputs("worker finished\n", stderr);
                 },
@@ -375,7 +378,7 @@ TEST(AsyncTaskButtonThreaded, RunsOneTaskAtATimeOnAWorkerAndReturnsToIdle)
     EXPECT_TRUE(button->taskRunning);
     EXPECT_TRUE(button->spinnerVisible);
     EXPECT_EQ(button->spinnerFrame, 0);
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(widgets_test::runAnimationTicks(3));
     EXPECT_TRUE(button->taskRunning);
 
     proceed.open();
@@ -456,7 +459,8 @@ TEST(AsyncTaskButton, ClicksThatCannotRunWorkLeaveTheButtonIdle)
         click(button);
         EXPECT_FALSE(button.taskRunning);
         EXPECT_FALSE(button.spinnerVisible);
-        testkit::runMessageLoopFor(20);
+        ThreadUtils::joinAllWorkers();
+        ASSERT_TRUE(widgets_test::deliverEchoes());
         EXPECT_FALSE(ran.load());
     }
 }

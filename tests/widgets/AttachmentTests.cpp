@@ -4,6 +4,7 @@
 #include "MessageLoop.h"
 #include "MouseEvents.h"
 #include "ParameterHost.h"
+#include "Settling.h"
 #include "Slider.h"
 
 #include <gtest/gtest.h>
@@ -283,7 +284,8 @@ TEST(AttachedWidgets, AutomationFromAnotherThreadArrivesAsOneMoveWithNoEcho)
             automation.join();
             EXPECT_TRUE(moves.values.empty()) << "the slider is moved on the message thread only";
 
-            testkit::runMessageLoopFor(100);
+            EXPECT_TRUE(testkit::runMessageLoopUntil([&moves] { return ! moves.values.empty(); }, "the slider's move"));
+            ASSERT_TRUE(widgets_test::deliverEchoes());
 
             ASSERT_EQ(moves.values.size(), 1u) << describe(widget, binding);
             EXPECT_DOUBLE_EQ(moves.values.front(), 321.0) << describe(widget, binding);
@@ -308,6 +310,7 @@ TEST(AttachmentsThreaded, AutomationWhileTheMessageLoopRunsEndsOnTheLatestValueW
                     for (int step = 1; step <= 3000; ++step)
                     {
                         processor.automate(linearID, static_cast<float>((step * 7) % 400));
+                        // Spreads the automation over many turns of the loop; nothing waits on it.
                         if (step % 50 == 0)
                             std::this_thread::sleep_for(std::chrono::microseconds(200));
                     }
@@ -339,7 +342,7 @@ TEST(AttachedWidgets, DestroyedBindingsNoLongerFollowTheParameter)
     // Reports to a binding that is gone would reach freed memory.
     processor.automate(linearID, 50.0f);
     std::thread([&processor] { processor.automate(linearID, 60.0f); }).join();
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(widgets_test::deliverEchoes());
     EXPECT_FLOAT_EQ(processor.valueOf(linearID), 60.0f);
 }
 
@@ -396,14 +399,14 @@ TEST(MappingValueLink, KeepsTheLiveSelectorAndTheLiveFlagInStep)
     {
         if (step.written != nullptr)
             step.written->setValue(step.value);
-        testkit::runMessageLoopFor(60);
+        ASSERT_TRUE(widgets_test::deliverEchoes());
         EXPECT_EQ(static_cast<double>(selectorIndex.getValue()), step.expectedIndex) << step.what;
         EXPECT_EQ(static_cast<double>(live.getValue()), step.expectedLive) << step.what;
 
         // The echo comes to rest: nothing more is sent once both values agree.
         const int indexCount = indexChanges.count;
         const int liveCount = liveChanges.count;
-        testkit::runMessageLoopFor(60);
+        ASSERT_TRUE(widgets_test::deliverEchoes());
         EXPECT_EQ(indexChanges.count, indexCount) << step.what;
         EXPECT_EQ(liveChanges.count, liveCount) << step.what;
     }

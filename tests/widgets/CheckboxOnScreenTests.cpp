@@ -5,6 +5,7 @@
 #include "RealMouse.h"
 #include "ScreenCapture.h"
 #include "Screenshots.h"
+#include "Settling.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ TEST(CheckboxOnScreen, RealClicksRunThroughTheStateTable)
         panel.box.setState(step.setFirst, false);
         ASSERT_TRUE(testkit::clickAt(panel.box, {10, 10}));
         testkit::runMessageLoopUntil([&] { return panel.messages == step.messages && panel.box.state == step.after; });
-        testkit::runMessageLoopFor(50);
+        ASSERT_TRUE(widgets_test::deliverEchoes());
         EXPECT_EQ(panel.box.state, step.after) << step.what;
         EXPECT_EQ(panel.messages, step.messages) << step.what;
     }
@@ -80,10 +81,11 @@ TEST(CheckboxOnScreen, RealClicksRunThroughTheStateTable)
     panel.box.setState(Checkbox::unchecked, false);
     ASSERT_TRUE(testkit::moveMouseTo(panel.box, {10, 10}));
     ASSERT_TRUE(testkit::pressMouseButton());
-    testkit::runMessageLoopFor(30);
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return panel.box.isMouseButtonDown(); }, "the press on the box"));
     ASSERT_TRUE(testkit::moveMouseTo(panel, {5, 55}));
     ASSERT_TRUE(testkit::releaseMouseButton());
-    testkit::runMessageLoopFor(80);
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return ! panel.box.isMouseButtonDown(); }, "the release"));
+    ASSERT_TRUE(widgets_test::deliverEchoes());
     EXPECT_EQ(panel.box.state, Checkbox::unchecked);
     EXPECT_EQ(panel.messages, 3);
 }

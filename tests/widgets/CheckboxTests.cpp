@@ -2,6 +2,7 @@
 #include "MessageLoop.h"
 #include "PixelProbe.h"
 #include "Screenshots.h"
+#include "Settling.h"
 #include "SharedResources.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ struct Fixture
     // Lets asynchronous change messages arrive.
     int messagesAfterDelivery()
     {
-        testkit::runMessageLoopFor(30);
+        EXPECT_TRUE(widgets_test::deliverEchoes());
         return changes.count;
     }
 

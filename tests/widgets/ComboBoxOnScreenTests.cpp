@@ -5,6 +5,7 @@
 #include "RealMouse.h"
 #include "ScreenCapture.h"
 #include "Screenshots.h"
+#include "Settling.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ TEST(ComboBoxOnScreen, PopupOpensAndTheBoxKeepsItsHoverWhileTheUserChooses)
             return list.isValid() && testkit::pixelNear(list, 4, 28 + 14, highlightedRow, 3);
         }))
         << "the row under the pointer was not highlighted";
-    testkit::runMessageLoopFor(200); // a dozen ticks with the pointer off the box
+    ASSERT_TRUE(widgets_test::runAnimationTicks(12)); // with the pointer off the box
     EXPECT_FALSE(panel.box.isMouseOver(true));
     EXPECT_EQ(panel.box.hoverFrame, 8);
     EXPECT_TRUE(screenShowsBody(panel.box, hoveredBody));

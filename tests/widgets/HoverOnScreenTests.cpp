@@ -4,6 +4,7 @@
 #include "RealMouse.h"
 #include "ScreenCapture.h"
 #include "Screenshots.h"
+#include "Settling.h"
 #include "SurfaceTextButton.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ TEST(HoverOnScreen, RealClickRunsTheCallbackOfTheButtonUnderThePointerOnce)
     ASSERT_TRUE(testkit::showOnDesktop(panel, {200, 150}));
     ASSERT_TRUE(testkit::clickAt(panel.cancel, {70, 25}));
     EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return panel.cancelClicks > 0; }));
-    testkit::runMessageLoopFor(100);
+    ASSERT_TRUE(widgets_test::deliverEchoes());
     EXPECT_EQ(panel.cancelClicks, 1);
     EXPECT_EQ(panel.applyClicks, 0);
 }

@@ -7,6 +7,7 @@
 #include "RealMouse.h"
 #include "ScreenCapture.h"
 #include "Screenshots.h"
+#include "Settling.h"
 #include "Slider.h"
 #include "TextInput.h"
 
@@ -97,17 +98,20 @@ TEST(ParameterWidgetsOnScreen, RealDragOnTheValueBoxIsOneGestureAndAClickOpensTy
 
     // From 200 (half way), 39 of the bar's 130 pixels to the right: 30 % of the range more.
     ASSERT_TRUE(testkit::moveMouseTo(panel.slider, {20, 15}));
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(
+        testkit::runMessageLoopUntil([&] { return panel.slider.isMouseOver(true); }, "the pointer over the value box"));
     ASSERT_TRUE(testkit::pressMouseButton());
-    testkit::runMessageLoopFor(30);
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return panel.slider.isMouseButtonDown(true); },
+                                             "the press on the value box"));
     for (int x = 26; x <= 59; x += 3)
     {
         ASSERT_TRUE(testkit::moveMouseTo(panel.slider, {x, 15}));
+        // A hand's pace; the release below is awaited, and every move reaches the slider before it.
         testkit::runMessageLoopFor(10);
     }
     ASSERT_TRUE(testkit::releaseMouseButton());
     EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return host.gestureEnds.load() > 0; }));
-    testkit::runMessageLoopFor(100);
+    ASSERT_TRUE(widgets_test::deliverEchoes());
 
     EXPECT_EQ(host.gestureBegins.load(), 1);
     EXPECT_EQ(host.gestureEnds.load(), 1);
@@ -137,7 +141,7 @@ TEST(ParameterWidgetsOnScreen, FocusedTextInputTurnsToTheAccentUnlessReadOnly)
         if (readOnly)
         {
             EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return panel.field.hoverFrame == 8; }));
-            testkit::runMessageLoopFor(100);
+            ASSERT_TRUE(widgets_test::runAnimationTicks(6));
             EXPECT_EQ(panel.field.toggleFrame, 0);
             EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return screenShows(panel.field, {65, 29}, light); }));
         }

@@ -5,6 +5,7 @@
 #include "RealMouse.h"
 #include "ScreenCapture.h"
 #include "Screenshots.h"
+#include "Settling.h"
 #include "ThreadUtils.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ TEST(RippleOnScreen, PressAndHoldKeepsTheRippleUntilTheRelease)
     button.onClick = [&]
     {
         ++runs;
-        while (! proceed)
+        while (! proceed) // holds its worker until the test lets go
             juce::Thread::sleep(5);
     };
 
@@ -73,7 +74,7 @@ TEST(RippleOnScreen, PressAndHoldKeepsTheRippleUntilTheRelease)
     EXPECT_EQ(button.rippleOrigin, juce::Point<int>(20, 25));
 
     // Held for many more ticks than the growth takes: still full, not fading.
-    testkit::runMessageLoopFor(400);
+    ASSERT_TRUE(widgets_test::runAnimationTicks(25));
     EXPECT_EQ(button.rippleExpandFrame, 15);
     EXPECT_EQ(button.rippleFadeFrame, 0);
     const auto ripple = accent.withMultipliedSaturation(0.25f);

@@ -2,6 +2,7 @@
 #include "PixelProbe.h"
 #include "ScaleDefinition.h"
 #include "Screenshots.h"
+#include "Settling.h"
 #include "SmallKeyboardSegment.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ struct Recorder
     }
     const std::vector<Selection>& delivered()
     {
-        testkit::runMessageLoopFor(30);
+        EXPECT_TRUE(widgets_test::deliverEchoes());
         return calls;
     }
     std::vector<Selection> calls;
@@ -128,7 +129,7 @@ TEST(RootScaleSelection, WithoutACallbackNothingIsCalled)
     RootScaleSelection selection;
     selection.notifySelectionChanged();
     selection.rootBox->setSelectedId(5);
-    testkit::runMessageLoopFor(30);
+    ASSERT_TRUE(widgets_test::deliverEchoes());
     EXPECT_EQ(selection.rootBox->getSelectedItemIndex(), 4);
 }
 
@@ -142,7 +143,7 @@ TEST(RootScaleSelection, BoxesThatOutliveTheSelectionCallNothing)
         root = selection.rootBox;
     }
     root->setSelectedId(4);
-    testkit::runMessageLoopFor(30);
+    ASSERT_TRUE(widgets_test::deliverEchoes());
     EXPECT_EQ(calls, 0);
 }
 

@@ -3,6 +3,7 @@
 #include "PixelProbe.h"
 #include "Screenshots.h"
 #include "ScrollBar.h"
+#include "Settling.h"
 #include "TestAxis.h"
 #include "ZoomButtons.h"
 
@@ -230,7 +231,7 @@ TEST(ZoomButtons, ZoomSmoothlyAndDisableAtTheLimits)
     auto axis = std::make_shared<FloatAxis>(FloatAxis::Settings{{23.0f, 96.0f}, 10.0f, 50.0f, 30.0f, true});
     axis->setSize(600.0f);
     ZoomButtons<float> panel(axis);
-    testkit::runMessageLoopFor(40);
+    ASSERT_TRUE(widgets_test::deliverEchoes());
 
     struct Step
     {
@@ -248,7 +249,7 @@ TEST(ZoomButtons, ZoomSmoothlyAndDisableAtTheLimits)
         auto& button = step.zoomIn ? panel.zoomInButton : panel.zoomOutButton;
         button.mouseUp(mouseEventAt(button, 5, 5));
         ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return ! axis->transition.has_value(); }));
-        testkit::runMessageLoopFor(40);
+        ASSERT_TRUE(widgets_test::deliverEchoes());
         EXPECT_NEAR(axis->getZoom(), step.zoom, 1e-3f) << (step.zoomIn ? "+" : "-");
         EXPECT_EQ(panel.zoomInButton.isEnabled(), step.inEnabled) << step.zoom;
         EXPECT_EQ(panel.zoomOutButton.isEnabled(), step.outEnabled) << step.zoom;
@@ -273,7 +274,7 @@ TEST(ZoomButtons, PanelFramesTwoSquareButtonsAndGreysADisabledOne)
     auto axis = std::make_shared<FloatAxis>(FloatAxis::Settings{{23.0f, 96.0f}, 10.0f, 50.0f, 50.0f, true});
     axis->setSize(600.0f);
     ZoomButtons<float> panel(axis);
-    testkit::runMessageLoopFor(40);
+    ASSERT_TRUE(widgets_test::deliverEchoes());
     ASSERT_FALSE(panel.zoomInButton.isEnabled());
 
     EXPECT_EQ(panel.getBounds(), juce::Rectangle<int>(0, 0, 23, 42));

@@ -1,5 +1,6 @@
 #include "MessageLoop.h"
 #include "MouseEvents.h"
+#include "Settling.h"
 #include "Viewport.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ using widgets_test::mouseEventAt;
 // The content follows a scroll one message-loop turn later.
 void settle()
 {
-    testkit::runMessageLoopFor(40);
+    EXPECT_TRUE(widgets_test::deliverEchoes());
 }
 
 juce::MouseWheelDetails wheel(float dx, float dy)

@@ -1,0 +1,40 @@
+#pragma once
+// Lets what a widget's change set off come to rest before a test looks: counted in message
+// deliveries and timer ticks, never in milliseconds, so a loaded machine only makes it slower.
+
+#include "AnimationBase.h"
+#include "MessageLoop.h"
+#include "VisibleRange.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+namespace widgets_test
+{
+
+// More links than a write and its echoes take: a Value's notification, the control it reaches,
+// the Value written back, and the broadcasts of each.
+constexpr int echoLinks = 6;
+
+// Every message a change posted, and the echoes those post in turn.
+inline testing::AssertionResult deliverEchoes()
+{
+    return testkit::deliverPostedMessages(echoLinks);
+}
+
+static_assert(varnok_audio::VisibleRange<float>::tickMilliseconds ==
+              varnok_audio::AnimationBase<juce::Component>::tickMilliseconds);
+
+// The given number of ticks of the widgets' 16 ms timers (animations and visible ranges), then the
+// echoes of the last ones.
+inline testing::AssertionResult runAnimationTicks(int ticks)
+{
+    if (auto ticked =
+            testkit::runMessageLoopForTicks(ticks, varnok_audio::AnimationBase<juce::Component>::tickMilliseconds);
+        ! ticked)
+        return ticked;
+    return deliverEchoes();
+}
+
+} // namespace widgets_test
