@@ -246,26 +246,45 @@ BuiltinPitchDetector::Pimpl::Pimpl(int lookahead, std::shared_ptr<Settings> sett
 
 BuiltinPitchDetector::Pimpl::~Pimpl() = default;
 
-int BuiltinPitchDetector::Pimpl::periodOfNote(float note) const noexcept
+namespace
+{
+uint32_t bitsOf(float v) noexcept
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+} // namespace
+
+int BuiltinPitchDetector::Pimpl::periodOfNote(float note, NotePeriod& last) const noexcept
 {
     const float reference = settings->getReferenceFrequency();
+    // Bits, not values: -0 and 0 give periods of opposite sign, and a NaN is never equal.
+    const uint32_t noteBits = bitsOf(note);
+    const uint32_t referenceBits = bitsOf(reference);
+    if (last.known && last.noteBits == noteBits && last.referenceBits == referenceBits)
+        return last.period;
     const float period = std::roundf((1.0f / (std::exp2f((note - 69.0f) / 12.0f) * reference)) * sampleRate);
+    int result;
     // Notes far outside any sensible range must not overflow the conversion.
     if (! (period < static_cast<float>(INT_MAX)))
-        return INT_MAX;
-    if (! (period > static_cast<float>(INT_MIN)))
-        return INT_MIN;
-    return static_cast<int>(period);
+        result = INT_MAX;
+    else if (! (period > static_cast<float>(INT_MIN)))
+        result = INT_MIN;
+    else
+        result = static_cast<int>(period);
+    last = NotePeriod{noteBits, referenceBits, result, true};
+    return result;
 }
 
 int BuiltinPitchDetector::Pimpl::getMinPeriod() const noexcept
 {
-    return std::max(minDetectablePeriod, periodOfNote(settings->getHighestDetectableNote()));
+    return std::max(minDetectablePeriod, periodOfNote(settings->getHighestDetectableNote(), highestNotePeriod));
 }
 
 int BuiltinPitchDetector::Pimpl::getMaxPeriod() const noexcept
 {
-    return std::min(maxDetectablePeriod, periodOfNote(settings->getLowestDetectableNote()));
+    return std::min(maxDetectablePeriod, periodOfNote(settings->getLowestDetectableNote(), lowestNotePeriod));
 }
 
 bool BuiltinPitchDetector::Pimpl::trackingCenterInBounds(int p) const noexcept
@@ -323,89 +342,69 @@ std::optional<int> BuiltinPitchDetector::Pimpl::period(float sample) noexcept
 namespace
 {
 // One sample enters every window at age 0 and, for lag p, the sample of age 2p leaves it:
-// E(p) += fx(x0^2) - fx(x(2p)^2) and H(p) += fx(x0 x(p)) - fx(x(2p) x(p)), for lags lo + i.
-// x holds x(k), evenAges x(2k) and squares fx(x(2k)^2). Written over plain arrays so that it
+// H(p) += fx(x0 x(p)) - fx(x(2p) x(p)), for lags lo + i. (The energies need no running sums: the
+// history gives them.) x holds x(k) and evenAges x(2k). Written over plain arrays so that it
 // vectorises; the rounding is that of fixed().
-VARNOK_VECTOR_CLONES void updateRunningSums(int32_t* __restrict energy, int32_t* __restrict correlation,
-                                            const float* __restrict x, const float* __restrict evenAges,
-                                            const int32_t* __restrict squares, int lo, int count, float scale) noexcept
+VARNOK_VECTOR_CLONES void updateCorrelationSums(int32_t* __restrict correlation, const float* __restrict x,
+                                                const float* __restrict evenAges, int lo, int count,
+                                                float scale) noexcept
 {
     const float x0 = x[0];
-    const int32_t entering = squares[0];
     const float* middle = x + lo;
     const float* leaving = evenAges + lo;
-    const int32_t* leavingSquares = squares + lo;
     for (int i = 0; i < count; ++i)
-    {
-        energy[i] = wrapAdd(energy[i], wrapSub(entering, leavingSquares[i]));
         correlation[i] = wrapAdd(correlation[i], wrapSub(static_cast<int32_t>((x0 * middle[i]) * scale),
                                                          static_cast<int32_t>((leaving[i] * middle[i]) * scale)));
-    }
 }
 
-// updateRunningSums for several samples in one pass over the lags, each stretch of lags loaded
+// updateCorrelationSums for several samples in one pass over the lags, each stretch of lags loaded
 // and stored once for all of them: the window's sums wait for the tracking step that reads them.
 // The sums wrap, so the order of the terms does not matter; each term is rounded as there.
 using SampleTerms = BuiltinPitchDetector::Pimpl::SampleTerms;
 
 // The terms of every sample for lags i to i + width * laneCount - 1.
 template <int width>
-__attribute__((always_inline)) inline void addLanes(int32_t* __restrict energy, int32_t* __restrict correlation,
-                                                    const SampleTerms* samples, int sampleCount, int lo, int i,
-                                                    float scale) noexcept
+__attribute__((always_inline)) inline void addLanes(int32_t* __restrict correlation, const SampleTerms* samples,
+                                                    int sampleCount, int lo, int i, float scale) noexcept
 {
-    WrappingLanes e[static_cast<std::size_t>(width)];
     WrappingLanes h[static_cast<std::size_t>(width)];
 #pragma GCC unroll 4
     for (int w = 0; w < width; ++w)
-    {
-        std::memcpy(&e[w], energy + i + w * laneCount, sizeof e[w]);
         std::memcpy(&h[w], correlation + i + w * laneCount, sizeof h[w]);
-    }
     for (int s = 0; s < sampleCount; ++s)
     {
         const float x0 = samples[s].x[0];
-        const auto entering = static_cast<uint32_t>(samples[s].squares[0]);
         const float* middle = samples[s].x + lo + i;
         const float* leaving = samples[s].evenAges + lo + i;
-        const int32_t* leavingSquares = samples[s].squares + lo + i;
 #pragma GCC unroll 4
         for (int w = 0; w < width; ++w)
         {
             FloatLanes m;
             FloatLanes l;
-            WrappingLanes q;
             std::memcpy(&m, middle + w * laneCount, sizeof m);
             std::memcpy(&l, leaving + w * laneCount, sizeof l);
-            std::memcpy(&q, leavingSquares + w * laneCount, sizeof q);
-            e[w] += entering - q;
             h[w] += __builtin_convertvector(__builtin_convertvector((x0 * m) * scale, IntLanes), WrappingLanes) -
                     __builtin_convertvector(__builtin_convertvector((l * m) * scale, IntLanes), WrappingLanes);
         }
     }
 #pragma GCC unroll 4
     for (int w = 0; w < width; ++w)
-    {
-        std::memcpy(energy + i + w * laneCount, &e[w], sizeof e[w]);
         std::memcpy(correlation + i + w * laneCount, &h[w], sizeof h[w]);
-    }
 }
 
-VARNOK_VECTOR_CLONES void updateDeferredSums(int32_t* __restrict energy, int32_t* __restrict correlation,
-                                             const SampleTerms* samples, int sampleCount, int lo, int count,
-                                             float scale) noexcept
+VARNOK_VECTOR_CLONES void updateDeferredSums(int32_t* __restrict correlation, const SampleTerms* samples,
+                                             int sampleCount, int lo, int count, float scale) noexcept
 {
     int i = 0;
     for (; i + 4 * laneCount <= count; i += 4 * laneCount)
-        addLanes<4>(energy, correlation, samples, sampleCount, lo, i, scale);
+        addLanes<4>(correlation, samples, sampleCount, lo, i, scale);
     for (; i + laneCount <= count; i += laneCount)
-        addLanes<1>(energy, correlation, samples, sampleCount, lo, i, scale);
+        addLanes<1>(correlation, samples, sampleCount, lo, i, scale);
     for (; i < count; ++i)
         for (int s = 0; s < sampleCount; ++s)
         {
             const float* x = samples[s].x;
             const float middle = x[lo + i];
-            energy[i] = wrapAdd(energy[i], wrapSub(samples[s].squares[0], samples[s].squares[lo + i]));
             correlation[i] =
                 wrapAdd(correlation[i], wrapSub(static_cast<int32_t>((x[0] * middle) * scale),
                                                 static_cast<int32_t>((samples[s].evenAges[lo + i] * middle) * scale)));
@@ -439,16 +438,12 @@ void BuiltinPitchDetector::Pimpl::updateDecimatedSums() noexcept
     const int needed = neededDecimatedLag();
     const int running = std::min(needed, keptDecimatedLag);
     if (running >= lowestDecimatedLag)
-        updateRunningSums(energyDown.data(), correlationDown.data(), decimated.samples(), decimated.evenSamples(),
-                          decimated.evenSquares(), lowestDecimatedLag, running - lowestDecimatedLag + 1,
-                          static_cast<float>(fixedScale));
+        updateCorrelationSums(correlationDown.data(), decimated.samples(), decimated.evenSamples(), lowestDecimatedLag,
+                              running - lowestDecimatedLag + 1, static_cast<float>(fixedScale));
     const float* x = decimated.samples();
     const float scale = static_cast<float>(fixedScale);
     for (int p = std::max(running + 1, lowestDecimatedLag); p <= needed; ++p)
-    {
-        Edown(p) = sumOfProducts(x, x, 2 * p, scale);
         Hdown(p) = sumOfProducts(x, x + p, p, scale);
-    }
     keptDecimatedLag = needed;
 }
 
@@ -458,8 +453,7 @@ void BuiltinPitchDetector::Pimpl::deferWindowUpdate() noexcept
     // the oldest age a window reads (the constructor checks): what each pointer shows stays as it
     // was until the update is applied.
     assert(deferredUpdates < trackingInterval);
-    deferredTerms[static_cast<std::size_t>(deferredUpdates++)] =
-        SampleTerms{input.samples(), input.evenSamples(), input.evenSquares()};
+    deferredTerms[static_cast<std::size_t>(deferredUpdates++)] = SampleTerms{input.samples(), input.evenSamples()};
 }
 
 void BuiltinPitchDetector::Pimpl::applyWindowUpdates() noexcept
@@ -467,9 +461,11 @@ void BuiltinPitchDetector::Pimpl::applyWindowUpdates() noexcept
     const int waiting = deferredUpdates;
     deferredUpdates = 0;
     const auto [lo, hi] = pitchTrackingBounds();
-    if (hi < lo || waiting == 0)
+    if (hi < lo)
         return;
-    updateDeferredSums(&E(lo), &H(lo), deferredTerms.data(), waiting, lo, hi - lo + 1, static_cast<float>(fixedScale));
+    input.energies(&E(lo), lo, hi - lo + 1);
+    if (waiting > 0)
+        updateDeferredSums(&H(lo), deferredTerms.data(), waiting, lo, hi - lo + 1, static_cast<float>(fixedScale));
 }
 
 namespace
@@ -517,25 +513,28 @@ std::optional<int> BuiltinPitchDetector::Pimpl::estimatePeriod() noexcept
     const float silenceThreshold = std::trunc(static_cast<float>(fixedScale) * settings->getSilenceThreshold());
 
     const int count = hi - lo + 1;
+    decimated.energies(&Edown(lo), lo, count);
     std::array<int32_t, decimatedLagCapacity> dips;
     markDips(dips.data(), &difference(lo), &Edown(lo), &Hdown(lo), count, periodicityThreshold);
     // Noise has local minima at random: visiting only the marked lags spares a branch per lag.
-    constexpr int wordBits = 64;
-    std::array<uint64_t, (decimatedLagCapacity + wordBits - 1) / wordBits> marked{};
+    // Their indices are gathered without one: each index is written, and kept when marked.
+    std::array<int, decimatedLagCapacity> marked;
+    int markedCount = 0;
     for (int i = 1; i + 1 < count; ++i)
-        marked[static_cast<std::size_t>(i / wordBits)] |= uint64_t{dips[static_cast<std::size_t>(i)] != 0}
-                                                          << (i % wordBits);
-    for (std::size_t word = 0; word < marked.size(); ++word)
-        for (uint64_t bits = marked[word]; bits != 0; bits &= bits - 1)
-        {
-            const int p = lo + static_cast<int>(word) * wordBits + __builtin_ctzll(bits);
-            const PitchCandidate candidate{Edown(p), Hdown(p), difference(p), p * factor};
-            if (silenceThreshold >
-                energyValue(candidate.energy) / (static_cast<float>(candidate.period) / static_cast<float>(factor)))
-                continue;
-            // Never more than maxCandidates: strict minima are at least two lags apart.
-            candidates.push_back(candidate);
-        }
+    {
+        marked[static_cast<std::size_t>(markedCount)] = i;
+        markedCount += dips[static_cast<std::size_t>(i)] != 0 ? 1 : 0;
+    }
+    for (int k = 0; k < markedCount; ++k)
+    {
+        const int p = lo + marked[static_cast<std::size_t>(k)];
+        const PitchCandidate candidate{Edown(p), Hdown(p), difference(p), p * factor};
+        if (silenceThreshold >
+            energyValue(candidate.energy) / (static_cast<float>(candidate.period) / static_cast<float>(factor)))
+            continue;
+        // Never more than maxCandidates: strict minima are at least two lags apart.
+        candidates.push_back(candidate);
+    }
 
     if (candidates.empty())
         return std::nullopt;
@@ -579,12 +578,9 @@ int BuiltinPitchDetector::Pimpl::analyseRange(std::vector<Analysis>& out, int lo
 {
     const float* x = analysisPoint();
     const float scale = static_cast<float>(fixedScale);
-    int32_t energy = 0;
     for (int p = lo; p <= hi; ++p)
     {
-        // Each longer lag adds two older samples to the energy of the previous one.
-        const int from = p == lo ? 0 : 2 * p - 2;
-        energy = wrapAdd(energy, sumOfProducts(x + from, x + from, 2 * p - from, scale));
+        const int32_t energy = input.energy(p);
         const int32_t correlation = sumOfProducts(x, x + p, p, scale);
         out[static_cast<std::size_t>(p - lo)] = Analysis{energy, correlation, differenceOf(energy, correlation)};
     }

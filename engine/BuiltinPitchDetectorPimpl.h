@@ -3,10 +3,11 @@
 // 32-bit fixed point, so what a sample adds to a running sum when it enters a window is exactly
 // what it removes when it leaves, and the sums never drift.
 //
-// Coarse search: running sums E and H for every decimated lag from 2 to that of the lowest note
-// any detection range may hold, strict local minima of D = E - 2H as candidates. Tracking: the
-// same sums at the full rate for the 2W lags around the tracked period (W = 2F), whose centre
-// moves one lag towards the deepest dip every fifth sample.
+// Coarse search: running sums H for every decimated lag from 2 to that of the lowest note any
+// detection range may hold, the energies E from the history's running total of squares, strict
+// local minima of D = E - 2H as candidates. Tracking: the same sums at the full rate for the 2W
+// lags around the tracked period (W = 2F), whose centre moves one lag towards the deepest dip
+// every fifth sample.
 
 #include "BuiltinPitchDetector.h"
 #include "Decimator.h"
@@ -97,10 +98,10 @@ public:
     const float* analysisPoint() const noexcept { return input.samples(); }
     const float* decimatedAnalysisPoint() const noexcept { return decimated.samples(); }
 
-    // Running sums of the decimated lag p (2 to highestDecimatedLag).
+    // Sums of the decimated lag p (2 to highestDecimatedLag): H running, E as of the last search.
     int& Edown(int p) noexcept { return energyDown[static_cast<std::size_t>(p - lowestDecimatedLag)]; }
     int& Hdown(int p) noexcept { return correlationDown[static_cast<std::size_t>(p - lowestDecimatedLag)]; }
-    // Full-rate window sums of lag p, for lags around trackingCenter.
+    // Full-rate window sums of lag p, for lags around trackingCenter, as of the last tracking step.
     int& E(int p) noexcept { return energyWindow[windowIndex(p)]; }
     int& H(int p) noexcept { return correlationWindow[windowIndex(p)]; }
 
@@ -188,13 +189,12 @@ public:
     std::array<int, decimatedLagCapacity> differences{};
     std::vector<PitchCandidate> candidates;
 
-    // Where a sample's terms of the running sums are read: x(k), x(2k) and fx(x(2k)^2) as they
-    // stood at that sample.
+    // Where a sample's terms of the running sums are read: x(k) and x(2k) as they stood at that
+    // sample.
     struct SampleTerms
     {
         const float* x;
         const float* evenAges;
-        const int32_t* squares;
     };
 
 private:
@@ -210,12 +210,24 @@ private:
     void updateDecimatedSums() noexcept;
     // The highest decimated lag the coarse search of the current detection range reads.
     int neededDecimatedLag() const noexcept;
-    // The window's running sums are read only by the tracking step: each sample's update waits
-    // for it, and one pass over the lags takes all that have waited.
+    // The window's sums are read only by the tracking step: each sample's update of H waits for
+    // it, one pass over the lags takes all that have waited, and E is read from the history.
     void deferWindowUpdate() noexcept;
     void applyWindowUpdates() noexcept;
+    // The last period worked out for a note against a reference, keyed by their bits: the range's
+    // notes and the reference are read at every use, but change seldom, and the period costs an
+    // exponential and a rounding per use.
+    struct NotePeriod
+    {
+        uint32_t noteBits = 0;
+        uint32_t referenceBits = 0;
+        int period = 0;
+        bool known = false;
+    };
+    mutable NotePeriod highestNotePeriod;
+    mutable NotePeriod lowestNotePeriod;
     // Period in samples of a note against the current reference frequency.
-    int periodOfNote(float note) const noexcept;
+    int periodOfNote(float note, NotePeriod& last) const noexcept;
 };
 
 } // namespace varnok_audio

@@ -4,8 +4,9 @@
 // - samples(): x(k), the sample of age k from the analysis point (which trails the newest
 //   sample by a fixed latency), for every k, in one run;
 // - evenSamples(): x(2k) in one run: the samples that the sums of lag p drop, x(2p);
-// - evenSquares(): fx(x(2k)^2), each sample's quantised square, taken once when it reaches
-//   the analysis point: what it adds to the energy sums on entering and removes on leaving.
+// - energies(): E(p), the sum of fx(x(k)^2) for k below 2p, each sample's quantised square taken
+//   once when it reaches the analysis point. A running total of the squares is kept by age, so
+//   E(p) is the difference of two totals: exact, as the total wraps like every other sum.
 // Power-of-two rings stored twice over (so every stretch is contiguous), newer samples at lower
 // addresses; the even ages come from two rings, one per parity of the write count.
 
@@ -24,13 +25,13 @@ public:
     SignalHistory(int64_t capacity, int64_t latencySamples, float scale)
         : size(static_cast<uint64_t>(capacity)), mask(static_cast<uint64_t>(capacity) - 1),
           latency(static_cast<uint64_t>(latencySamples)), fixedScale(scale), all(2 * size, 0.0f), even(4 * size, 0.0f),
-          evenSquared(4 * size, 0)
+          evenTotals(4 * size, 0)
     {
         assert(capacity > 0 && (size & mask) == 0 && "the history's size is a power of two");
         assert(latency % 2 == 0 && latency < size && "the latency is even and inside the history");
         xAll = all.data() + (mask & latency);
         xEven = even.data();
-        qEven = evenSquared.data();
+        totals = evenTotals.data();
     }
 
     SignalHistory(const SignalHistory&) = delete;
@@ -49,11 +50,11 @@ public:
 
         xAll = all.data() + ((newest + latency) & mask);
         xEven = even.data() + ring + ((newestHalf + latency / 2) & mask);
-        qEven = evenSquared.data() + ring + newestHalf;
+        totals = evenTotals.data() + ring + newestHalf;
         const float analysed = xAll[0];
-        const auto square = static_cast<int32_t>((analysed * analysed) * fixedScale);
-        qEven[0] = square;
-        qEven[size] = square;
+        total += static_cast<uint32_t>(static_cast<int32_t>((analysed * analysed) * fixedScale));
+        totals[0] = total;
+        totals[size] = total;
     }
 
     // Zeroes the contents; the write count keeps running.
@@ -61,12 +62,21 @@ public:
     {
         std::fill(all.begin(), all.end(), 0.0f);
         std::fill(even.begin(), even.end(), 0.0f);
-        std::fill(evenSquared.begin(), evenSquared.end(), 0);
+        std::fill(evenTotals.begin(), evenTotals.end(), 0u);
+        total = 0;
     }
 
     const float* samples() const noexcept { return xAll; }
     const float* evenSamples() const noexcept { return xEven; }
-    const int32_t* evenSquares() const noexcept { return qEven; }
+    // E(p) for the lags lo to lo + lags - 1 into out[0 ...], lo + lags - 1 below the size.
+    void energies(int32_t* __restrict out, int lo, int lags) const noexcept
+    {
+        const uint32_t now = totals[0];
+        const uint32_t* before = totals + lo;
+        for (int i = 0; i < lags; ++i)
+            out[i] = static_cast<int32_t>(now - before[i]);
+    }
+    int32_t energy(int p) const noexcept { return static_cast<int32_t>(totals[0] - totals[p]); }
 
     int64_t getSize() const noexcept { return static_cast<int64_t>(size); }
 
@@ -77,11 +87,13 @@ private:
     float fixedScale;
     std::vector<float> all;
     std::vector<float> even;
-    std::vector<int32_t> evenSquared;
+    // The running total of the squares as it stood at each time, by even age.
+    std::vector<uint32_t> evenTotals;
     uint64_t count = 0;
+    uint32_t total = 0;
     float* xAll = nullptr;
     float* xEven = nullptr;
-    int32_t* qEven = nullptr;
+    uint32_t* totals = nullptr;
 };
 
 } // namespace varnok_audio

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+
 using varnok_audio::SignalHistory;
 
 namespace
@@ -13,9 +16,12 @@ float sampleNumber(int n)
 }
 } // namespace
 
-TEST(SignalHistory, ReadsAllAgesEvenAgesAndSquaresFromTheAnalysisPointAcrossTheWrap)
+TEST(SignalHistory, ReadsAllAgesEvenAgesAndEnergiesFromTheAnalysisPointAcrossTheWrap)
 {
-    const float scale = 1000.0f;
+    // Squares near 2^30: the energies wrap the 32-bit range within a few terms, and must still
+    // come out exact modulo 2^32, as the running sums they stand beside.
+    const float scale = 1.0e9f;
+    const auto square = [scale](float v) { return static_cast<uint32_t>(static_cast<int32_t>((v * v) * scale)); };
     for (int latency : {0, 2, 6})
     {
         SCOPED_TRACE(latency);
@@ -27,10 +33,15 @@ TEST(SignalHistory, ReadsAllAgesEvenAgesAndSquaresFromTheAnalysisPointAcrossTheW
             for (int k = 0; latency + k < 16; ++k)
                 ASSERT_EQ(history.samples()[k], sampleNumber(analysed - k)) << written << " age " << k;
             for (int k = 0; latency / 2 + k < 16; ++k)
-            {
                 ASSERT_EQ(history.evenSamples()[k], sampleNumber(analysed - 2 * k)) << written << " age " << 2 * k;
-                const float v = sampleNumber(analysed - 2 * k);
-                ASSERT_EQ(history.evenSquares()[k], static_cast<int32_t>((v * v) * scale)) << written;
+            std::array<int32_t, 15> energies{};
+            history.energies(energies.data(), 1, 15);
+            uint32_t expected = 0;
+            for (int p = 1; p < 16; ++p)
+            {
+                expected += square(sampleNumber(analysed - 2 * p + 2)) + square(sampleNumber(analysed - 2 * p + 1));
+                ASSERT_EQ(static_cast<uint32_t>(history.energy(p)), expected) << written << " lag " << p;
+                ASSERT_EQ(energies[static_cast<std::size_t>(p - 1)], history.energy(p)) << written << " lag " << p;
             }
         }
     }
@@ -46,13 +57,16 @@ TEST(SignalHistory, ClearingZeroesEverythingAndKeepsTheAgesAligned)
     {
         EXPECT_EQ(history.samples()[k], 0.0f);
         EXPECT_EQ(history.evenSamples()[k], 0.0f);
-        EXPECT_EQ(history.evenSquares()[k], 0);
     }
+    for (int p = 1; p < 8; ++p)
+        EXPECT_EQ(history.energy(p), 0) << p;
     history.write(0.5f);
     history.write(0.25f);
     history.write(0.125f);
-    // The analysis point trails by two: the first sample written after clearing.
+    // The analysis point trails by two: the first sample written after clearing, and nothing
+    // from before the clearing counts.
     EXPECT_EQ(history.samples()[0], 0.5f);
     EXPECT_EQ(history.samples()[1], 0.0f);
-    EXPECT_EQ(history.evenSquares()[0], 250);
+    for (int p = 1; p < 8; ++p)
+        EXPECT_EQ(history.energy(p), 250) << p;
 }
