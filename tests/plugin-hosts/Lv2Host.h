@@ -45,6 +45,12 @@ public:
     // The value of the port designated lv2:latency after the last run, or -1 without one.
     float reportedLatency() const;
 
+    // What a UI of the plug-in is given: the plug-in, its instance (as instance-access hands it
+    // over) and the host's URID map.
+    const LilvPlugin* lilvPlugin() const { return plugin; }
+    LV2_Handle instanceHandle() const { return instance != nullptr ? lilv_instance_get_handle(instance) : nullptr; }
+    LV2_URID_Map* uridMap() { return &mapFeatureData; }
+
 private:
     LV2_URID map(const char* uri);
 

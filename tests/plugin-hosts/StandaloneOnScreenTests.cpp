@@ -519,18 +519,18 @@ TEST_F(StandalonePageRoundTrip, NoteEditorLeavesThePagesAndTheAboutPageWholeAndT
 {
     std::vector<float> stored;
     const auto state = savedState(1100, 800, stored);
+    const auto layout = layoutOf(1100, 800);
     program.checkLeaksAtExit = false;
     ASSERT_TRUE(open(state, [](const juce::Image& shown) { return stripBars(stripOf(shown)).size() == 4; }));
 
-    PageDriver driver(layoutOf(1100, 800),
-                      {editorAreaOf(window),
-                       [&](int milliseconds)
-                       {
-                           juce::Thread::sleep(milliseconds);
-                           return program.isRunning();
-                       },
-                       [&] { return ! plugin_host_tests::shownChildWindowsOf(program.processId()).empty(); },
-                       [&] { return "its output:\n" + program.output(); }});
+    PageDriver driver(layout, {editorAreaOf(window),
+                               [&](int milliseconds)
+                               {
+                                   juce::Thread::sleep(milliseconds);
+                                   return program.isRunning();
+                               },
+                               [&] { return ! plugin_host_tests::shownChildWindowsOf(program.processId()).empty(); },
+                               [&] { return "its output:\n" + program.output(); }});
     ASSERT_TRUE(driver.roundTrips(pageRounds()));
     ASSERT_TRUE(driver.screenshotEachPage());
     driver.reportInputs();

@@ -5,18 +5,15 @@
 // and then the module go cleanly.
 
 #include "EditorLayout.h"
-#include "PageDriver.h"
-#include "ProcessWindows.h"
+#include "HostedEditorRoundTrip.h"
 #include "StderrCapture.h"
 #include "Vst3Effect.h"
 #include "Vst3Module.h"
 
-#include "DesktopWindows.h"
 #include "RealMouse.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 // Last: it brings in Xlib, whose macros clash with names in the headers above.
@@ -49,27 +46,10 @@ struct OpenView
     }
 };
 
-// Serves the host's run loop until the condition holds.
-testing::AssertionResult serveUntil(vst3_host::HostRunLoop& loop, const std::function<bool()>& condition,
-                                    const std::string& awaited)
-{
-    const auto deadline =
-        juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(testkit::patientWaitMilliseconds);
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return testing::AssertionFailure()
-                   << "awaited " << awaited << " for " << testkit::patientWaitMilliseconds << " ms";
-        loop.run(std::chrono::milliseconds(20));
-    }
-    return testing::AssertionSuccess();
-}
-
 } // namespace
 
 TEST(Vst3EditorOnScreen, NoteEditorLeavesThePagesAndTheAboutPageWholeAndTheModuleUnloadsCleanly)
 {
-    const auto layout = plugin_host_tests::layoutOf(editorWidth, editorHeight);
     const vst3_host::HostWindow window;
     ASSERT_TRUE(window.isOpen());
     // Inside the host's window, away from the editor, so that no control shows its hover colour.
@@ -83,56 +63,27 @@ TEST(Vst3EditorOnScreen, NoteEditorLeavesThePagesAndTheAboutPageWholeAndTheModul
         ASSERT_TRUE(effect.connectController()) << effect.error();
 
         vst3_host::HostRunLoop loop;
+        const auto serve = [&](int milliseconds) { loop.run(std::chrono::milliseconds(milliseconds)); };
         OpenView open{effect.createEditorView()};
         ASSERT_NE(open.view, nullptr);
         ViewRect size{};
         ASSERT_EQ(open.view->getSize(&size), kResultTrue);
-        ASSERT_NEAR(size.getWidth(), physical(editorWidth), 1);
-        ASSERT_NEAR(size.getHeight(), physical(editorHeight), 1);
+        ASSERT_EQ(size.getWidth(), physical(editorWidth));
+        ASSERT_EQ(size.getHeight(), physical(editorHeight));
         ASSERT_EQ(open.view->setFrame(&loop), kResultTrue);
         ASSERT_EQ(open.view->attached(reinterpret_cast<void*>(window.id()), kPlatformTypeX11EmbedWindowID),
                   kResultTrue);
         open.attached = true;
 
-        // The editor's own window inside the host's, at the size the view reported.
-        juce::Rectangle<int> area;
-        ASSERT_TRUE(serveUntil(
-            loop,
-            [&]
-            {
-                const auto shown = testkit::viewableChildWindows(window.id());
-                if (shown.size() != 1)
-                    return false;
-                area = shown.front();
-                return area.getWidth() == size.getWidth() && area.getHeight() == size.getHeight();
-            },
-            "the editor's window in the host's window"));
-
-        plugin_host_tests::PageDriver driver(
-            layout, {area,
-                     [&](int milliseconds)
-                     {
-                         loop.run(std::chrono::milliseconds(milliseconds));
-                         return true;
-                     },
-                     [&] { return ! plugin_host_tests::shownGrandchildWindowsOf(window.id()).empty(); },
-                     {}});
-        ASSERT_TRUE(serveUntil(
-            loop, [&] { return driver.selectedTab() == plugin_host_tests::PageDriver::simple; },
-            "the editor drawn on its first page"));
-        ASSERT_TRUE(driver.roundTrips(plugin_host_tests::pageRounds()));
-        ASSERT_TRUE(driver.screenshotEachPage());
-        driver.reportInputs();
+        ASSERT_TRUE(plugin_host_tests::roundTripInHostWindow(window.id(), editorWidth, editorHeight, serve));
 
         // Closed on the Graphical page, where the view's OpenGL window is shown.
         open.attached = false;
         EXPECT_EQ(open.view->removed(), kResultTrue);
-        EXPECT_TRUE(serveUntil(
-            loop, [&] { return testkit::viewableChildWindows(window.id()).empty(); },
-            "the editor's window gone from the host's window"));
+        EXPECT_TRUE(plugin_host_tests::awaitNoEditorInHostWindow(window.id(), serve));
         EXPECT_EQ(open.view->setFrame(nullptr), kResultTrue);
         open.view.reset();
-        loop.run(std::chrono::milliseconds(100));
+        serve(100);
     }
 
     // In debug builds the framework counts the objects left when the module goes.
