@@ -1,13 +1,16 @@
 #include "GraphViewFixture.h"
 
+#include "BorderScrollingComponent.h"
 #include "DesktopWindows.h"
 #include "GLTestView.h"
 #include "GraphObject.h"
 #include "MessageLoop.h"
 #include "OpenGLDriver.h"
+#include "RealtimeSafeChangeBroadcaster.h"
 #include "ScreenCapture.h"
 #include "ScreenPixels.h"
 #include "Screenshots.h"
+#include "Settling.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +79,19 @@ GraphViewFixture::~GraphViewFixture()
 {
     view.reset();
     // Asynchronous messages for the view's listeners are dropped with it; let the rest run out.
-    testkit::runMessageLoopFor(20);
+    EXPECT_TRUE(testkit::deliverEchoes());
+}
+
+// The models' real-time broadcasters, the border scrolling and the animations tick alike, so
+// counting one timer's ticks counts theirs.
+static_assert(varnok_audio::RealtimeSafeChangeBroadcaster::tickMilliseconds ==
+              varnok_audio::AnimationBase<juce::Component>::tickMilliseconds);
+static_assert(BorderScrollingComponent::tickMilliseconds ==
+              varnok_audio::AnimationBase<juce::Component>::tickMilliseconds);
+
+testing::AssertionResult GraphViewFixture::settle(int ticks)
+{
+    return testkit::runAnimationTicks(ticks);
 }
 
 testing::AssertionResult GraphViewFixture::show(juce::Point<int> topLeft)

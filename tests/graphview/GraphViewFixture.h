@@ -120,6 +120,10 @@ public:
     // Shows the window undecorated at the screen position and waits for its first frames.
     testing::AssertionResult show(juce::Point<int> topLeft = {60, 60});
 
+    // Lets the models' broadcasts and the view's timers run this many ticks, counted, and what they
+    // posted be delivered: for a check that something did not happen, or a change to settle.
+    testing::AssertionResult settle(int ticks = 4);
+
     // Waits until the view has drawn this many more frames, asking for each.
     testing::AssertionResult drawFrames(int count = 2, int timeoutMilliseconds = testkit::patientWaitMilliseconds);
 

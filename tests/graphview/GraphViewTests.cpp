@@ -9,6 +9,7 @@
 #include "PitchCurveRenderer.h"
 #include "PixelProbe.h"
 #include "PlayheadOverview.h"
+#include "PointerWatch.h"
 #include "RealKeyboard.h"
 #include "RealMouse.h"
 #include "TimeScrollBar.h"
@@ -50,10 +51,11 @@ juce::MouseWheelDetails wheel(float deltaX, float deltaY)
 }
 
 // Parks the pointer outside the view, so that no hover or hovered note stays from a test before.
+// The server has moved it when this returns; a test that needs the view to have seen it leave
+// waits for what that changes.
 void parkMouse()
 {
     ASSERT_TRUE(testkit::moveMouseTo(juce::Point<int>(1900, 1060)));
-    testkit::runMessageLoopFor(50);
 }
 
 TEST(GraphView, LaysOutItsLayersAndAxesForItsSize)
@@ -277,6 +279,7 @@ TEST(GraphView, RealWheelStepsScrollAndZoomOnce)
         {"shift: later times", XK_Shift_L, 10.0f - step * 125.0f / 500.0f, 50.0f, 500.0f, 30.0f},
         {"control: zoom in", controlKey, 0.0f, 0.0f, 500.0f * (1.0f + step), 30.0f * (1.0f + step)},
     };
+    testkit::PointerWatch pointer(view);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -288,7 +291,9 @@ TEST(GraphView, RealWheelStepsScrollAndZoomOnce)
         const auto noteCentre = view.noteRange->getVisibleRange().getStart() + 250.0f / 30.0f;
         // The centre of the note area.
         ASSERT_TRUE(testkit::moveMouseTo(view, {550, 270}));
-        testkit::runMessageLoopFor(50);
+        ASSERT_TRUE(pointer.waitForPointerAt(view, {550, 270}));
+        const auto timesBefore = view.timeRange->getVisibleRange();
+        const auto notesBefore = view.noteRange->getVisibleRange();
         {
             std::optional<HeldKey> held;
             if (c.heldKey != 0)
@@ -296,12 +301,20 @@ TEST(GraphView, RealWheelStepsScrollAndZoomOnce)
                 held.emplace(c.heldKey);
                 ASSERT_TRUE(held->pressed());
             }
-            testkit::runMessageLoopFor(30);
+            // The wheel's button event carries the keys held at the server, so it needs no wait.
             ASSERT_TRUE(testkit::pressMouseButton(4));
             ASSERT_TRUE(testkit::releaseMouseButton(4));
-            testkit::runMessageLoopFor(150);
+            ASSERT_TRUE(testkit::runMessageLoopUntil(
+                [&]
+                {
+                    const bool moved = view.timeRange->getVisibleRange() != timesBefore ||
+                                       view.noteRange->getVisibleRange() != notesBefore;
+                    return moved && ! view.timeRange->transition && ! view.noteRange->transition;
+                },
+                "the wheel step to scroll or zoom"));
         }
-        testkit::runMessageLoopFor(30);
+        // A second action on the one step would show by now.
+        ASSERT_TRUE(f.settle());
         const auto times = view.timeRange->getVisibleRange();
         const auto notes = view.noteRange->getVisibleRange();
         EXPECT_NEAR(view.timeRange->getZoom(), c.timeZoom, 1e-2);
@@ -348,7 +361,8 @@ TEST(GraphView, FollowsThePlayheadWhilePlayingWithoutSelection)
 
     playhead.setPlaying(false);
     ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return ! playhead.playing.getValue(); }));
-    testkit::runMessageLoopFor(50);
+    // The view hears of the stop before the start, which would otherwise fold into no change.
+    ASSERT_TRUE(f.settle());
     playhead.setPlaying(true);
     ASSERT_TRUE(testkit::runMessageLoopUntil(following)) << "playing again starts it";
 
@@ -356,16 +370,16 @@ TEST(GraphView, FollowsThePlayheadWhilePlayingWithoutSelection)
     EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return ! following(); })) << "a selection ends it";
 
     playhead.setPlaying(false);
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(f.settle());
     playhead.setPlaying(true);
-    testkit::runMessageLoopFor(100);
+    ASSERT_TRUE(f.settle());
     EXPECT_FALSE(following()) << "playing with a selection does not follow";
 
     note->selected.setValue(false);
-    testkit::runMessageLoopFor(100);
+    ASSERT_TRUE(f.settle());
     EXPECT_FALSE(following()) << "clearing the selection does not start it";
     playhead.setPlaying(false);
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(f.settle());
     EXPECT_FALSE(following());
 }
 
@@ -379,7 +393,7 @@ TEST(GraphView, HoveredNoteLabelShowsTheNoteUnderTheMouse)
     auto& view = *f.view;
     auto& label = *view.hoveredNoteLabel;
     view.noteRange->setVisibleStart(50.0f); // 50 at the bottom, 30 pixels per note
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(f.settle());
     EXPECT_FALSE(label.hoveredNote.has_value());
 
     struct Case
@@ -416,11 +430,11 @@ TEST(GraphView, HoveredNoteLabelShowsTheNoteUnderTheMouse)
 
     // Rows below the lowest badge: the note is known but nothing is drawn.
     view.noteRange->setVisibleStart(23.0f);
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(f.settle());
     ASSERT_TRUE(testkit::moveMouseTo(view, {600, 20 + 500 - 5}));
     EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return label.hoveredNote == 23; }));
-    ASSERT_TRUE(f.drawFrames(3));
-    testkit::runMessageLoopFor(50);
+    // Frames counted past the one that knew the note: that one has reached the screen.
+    ASSERT_TRUE(f.drawFrames(5));
     EXPECT_EQ(testkit::countPixels(f.capture(), {525, 485, 50, 20}, testkit::near(badge, 4)), 0);
     parkMouse();
 }
@@ -449,15 +463,24 @@ TEST(GraphView, PlayheadOverviewShowsThePositionInTheWholeBounds)
     {
         SCOPED_TRACE(c.position);
         playhead.setPosition(c.position);
-        ASSERT_TRUE(f.drawFrames(3));
-        testkit::runMessageLoopFor(50);
-        const auto picture = f.capture();
         // Whole pixels only: the bar's soft edges blend with what lies under it.
-        const auto found = testkit::boundsOfPixels(picture.getClippedImage(strip), testkit::near(accent, 6));
+        const auto barIn = [&](const juce::Image& picture)
+        {
+            return testkit::boundsOfPixels(picture.getClippedImage(strip), testkit::near(accent, 6))
+                .translated(strip.getX(), strip.getY());
+        };
         if (c.bar.isEmpty())
+        {
+            // Frames counted past the move: the last of them has reached the screen.
+            ASSERT_TRUE(f.drawFrames(5));
+            const auto found = barIn(f.capture());
             EXPECT_TRUE(found.isEmpty()) << found.toString();
+        }
         else
-            EXPECT_EQ(found.translated(strip.getX(), strip.getY()), c.bar);
+        {
+            EXPECT_TRUE(f.waitForScreen([&](const juce::Image& picture) { return barIn(picture) == c.bar; }))
+                << barIn(f.capture()).toString();
+        }
     }
 }
 
@@ -512,6 +535,7 @@ TEST(TimeScrollBar, DrawsAnOutlinedThumbAndADragEndsFollowing)
     EXPECT_FALSE(testkit::pixelNear(resting, 172, 521, outline)) << "nothing right of the thumb";
     const auto insideAtRest = resting.getPixelAt(142, 560);
 
+    testkit::PointerWatch pointer(view);
     ASSERT_TRUE(testkit::moveMouseTo(view, {142, 560}));
     ASSERT_TRUE(
         f.waitForScreen([](const juce::Image& picture) { return testkit::pixelNear(picture, 142, 521, accent); }));
@@ -524,13 +548,14 @@ TEST(TimeScrollBar, DrawsAnOutlinedThumbAndADragEndsFollowing)
     const auto drag = [&](juce::Point<int> from, int by)
     {
         ASSERT_TRUE(testkit::moveMouseTo(view, from));
-        testkit::runMessageLoopFor(30);
+        ASSERT_TRUE(pointer.waitForPointerAt(view, from));
         ASSERT_TRUE(testkit::pressMouseButton(1));
-        testkit::runMessageLoopFor(30);
+        ASSERT_TRUE(pointer.waitForPress());
         ASSERT_TRUE(testkit::moveMouseTo(view, from.translated(by, 0)));
-        testkit::runMessageLoopFor(50);
+        ASSERT_TRUE(pointer.waitForPointerAt(view, from.translated(by, 0)));
         ASSERT_TRUE(testkit::releaseMouseButton(1));
-        testkit::runMessageLoopFor(50);
+        ASSERT_TRUE(pointer.waitForRelease());
+        ASSERT_TRUE(f.settle());
     };
     drag({142, 560}, 90);
     EXPECT_NEAR(view.timeRange->getVisibleRange().getStart(), 3.5f, 1e-3);
@@ -545,7 +570,7 @@ TEST(TimeScrollBar, DrawsAnOutlinedThumbAndADragEndsFollowing)
     EXPECT_EQ(view.timeRange->followedPlayhead, nullptr);
     const auto dropped = view.timeRange->getVisibleRange();
     EXPECT_NEAR(dropped.getStart(), 1.5f, 0.3f);
-    testkit::runMessageLoopFor(200);
+    ASSERT_TRUE(f.settle(12));
     EXPECT_EQ(view.timeRange->getVisibleRange(), dropped) << "the window no longer follows the playing playhead";
     playhead.setPlaying(false);
     parkMouse();
@@ -564,12 +589,12 @@ TEST(GraphView, ADestroyedViewNoLongerListens)
     EXPECT_EQ(f.models.timeRange->followedPlayhead, nullptr) << "the axis no longer follows a view's playhead";
 
     playhead.setPlaying(false);
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(f.settle());
     playhead.setPlaying(true);
     note->selected.setValue(true);
     f.models.timeRange->setVisibleStart(12.0f);
     f.models.noteRange->setVisibleStart(40.0f);
-    testkit::runMessageLoopFor(100);
+    ASSERT_TRUE(f.settle());
     EXPECT_EQ(f.models.timeRange->followedPlayhead, nullptr);
 }
 
@@ -583,10 +608,12 @@ TEST(GraphView, Screenshot)
     ASSERT_TRUE(f.show());
     f.view->noteRange->setVisibleStart(52.0f);
     f.view->timeRange->setVisibleStart(1.8f);
+    testkit::PointerWatch pointer(*f.view);
     ASSERT_TRUE(testkit::moveMouseTo(*f.view, {500, 300}));
-    testkit::runMessageLoopFor(100);
-    ASSERT_TRUE(f.drawFrames(3));
-    testkit::runMessageLoopFor(100);
+    ASSERT_TRUE(pointer.waitForPointerAt(*f.view, {500, 300}));
+    ASSERT_TRUE(f.settle());
+    // Frames counted past the hover: the last of them has reached the screen.
+    ASSERT_TRUE(f.drawFrames(5));
     f.saveScreenshot();
     parkMouse();
 }

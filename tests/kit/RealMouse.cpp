@@ -48,6 +48,19 @@ testing::AssertionResult moveMouseTo(const juce::Component& component, juce::Poi
     return moveMouseTo(screenPixelPosition(component, localPosition));
 }
 
+testing::AssertionResult nudgeMouse()
+{
+    auto* display = harnessDisplay();
+    if (display == nullptr)
+        return noDisplay();
+    Window root = 0, child = 0;
+    int x = 0, y = 0, windowX = 0, windowY = 0;
+    unsigned int buttons = 0;
+    if (! XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &windowX, &windowY, &buttons))
+        return testing::AssertionFailure() << "the pointer is on another screen";
+    return sent(display, XTestFakeMotionEvent(display, -1, x, y, CurrentTime));
+}
+
 testing::AssertionResult pressMouseButton(unsigned int number)
 {
     return button(number, true);

@@ -19,6 +19,11 @@ testing::AssertionResult moveMouseTo(const juce::Component& component, juce::Poi
 testing::AssertionResult pressMouseButton(unsigned int button = 1);
 testing::AssertionResult releaseMouseButton(unsigned int button = 1);
 
+// A motion to where the pointer already is. The framework can hold events it has read from its
+// connection without being told of them until another arrives; this one brings them in, and moves
+// nothing, so no component sees it.
+testing::AssertionResult nudgeMouse();
+
 // Moves there, presses and releases the left button.
 testing::AssertionResult clickAt(const juce::Component& component, juce::Point<int> localPosition);
 

@@ -79,7 +79,7 @@ TEST(AlertModalComponent, CloseButtonSendsTheChangeMessage)
 
     auto& button = alert->closeButton;
     button.mouseUp(widgets_test::mouseEventAt(button, 400, 10)); // released outside: no click
-    ASSERT_TRUE(widgets_test::deliverEchoes());
+    ASSERT_TRUE(testkit::deliverEchoes());
     EXPECT_EQ(listener.count, 0);
 
     button.mouseUp(widgets_test::mouseEventAt(button, 175, 25));

@@ -260,7 +260,7 @@ TEST(ThreadUtilsThreaded, OwnerLifetimeTable)
 
         // Once the worker has ended its job is posted; the loop delivers it.
         ThreadUtils::joinAllWorkers();
-        ASSERT_TRUE(widgets_test::deliverEchoes());
+        ASSERT_TRUE(testkit::deliverEchoes());
 
         EXPECT_EQ(taskRan.load(), c.taskRuns);
         if (c.taskRuns)
@@ -302,7 +302,7 @@ TEST(ThreadUtilsThreaded, NoWorkerToStartRunsNothing)
     EXPECT_FALSE(ThreadUtils::runAsync<Owner>(
         owner, [&](std::shared_ptr<Owner>) { ran = true; }, [&](std::shared_ptr<Owner>) { ran = true; }));
     ThreadUtils::joinAllWorkers();
-    ASSERT_TRUE(widgets_test::deliverEchoes());
+    ASSERT_TRUE(testkit::deliverEchoes());
     EXPECT_FALSE(ran.load());
     EXPECT_FALSE(ownerDestroyed.set);
 }
@@ -378,7 +378,7 @@ TEST(AsyncTaskButtonThreaded, RunsOneTaskAtATimeOnAWorkerAndReturnsToIdle)
     EXPECT_TRUE(button->taskRunning);
     EXPECT_TRUE(button->spinnerVisible);
     EXPECT_EQ(button->spinnerFrame, 0);
-    ASSERT_TRUE(widgets_test::runAnimationTicks(3));
+    ASSERT_TRUE(testkit::runAnimationTicks(3));
     EXPECT_TRUE(button->taskRunning);
 
     proceed.open();
@@ -460,7 +460,7 @@ TEST(AsyncTaskButton, ClicksThatCannotRunWorkLeaveTheButtonIdle)
         EXPECT_FALSE(button.taskRunning);
         EXPECT_FALSE(button.spinnerVisible);
         ThreadUtils::joinAllWorkers();
-        ASSERT_TRUE(widgets_test::deliverEchoes());
+        ASSERT_TRUE(testkit::deliverEchoes());
         EXPECT_FALSE(ran.load());
     }
 }

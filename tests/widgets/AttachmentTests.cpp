@@ -285,7 +285,7 @@ TEST(AttachedWidgets, AutomationFromAnotherThreadArrivesAsOneMoveWithNoEcho)
             EXPECT_TRUE(moves.values.empty()) << "the slider is moved on the message thread only";
 
             EXPECT_TRUE(testkit::runMessageLoopUntil([&moves] { return ! moves.values.empty(); }, "the slider's move"));
-            ASSERT_TRUE(widgets_test::deliverEchoes());
+            ASSERT_TRUE(testkit::deliverEchoes());
 
             ASSERT_EQ(moves.values.size(), 1u) << describe(widget, binding);
             EXPECT_DOUBLE_EQ(moves.values.front(), 321.0) << describe(widget, binding);
@@ -342,7 +342,7 @@ TEST(AttachedWidgets, DestroyedBindingsNoLongerFollowTheParameter)
     // Reports to a binding that is gone would reach freed memory.
     processor.automate(linearID, 50.0f);
     std::thread([&processor] { processor.automate(linearID, 60.0f); }).join();
-    ASSERT_TRUE(widgets_test::deliverEchoes());
+    ASSERT_TRUE(testkit::deliverEchoes());
     EXPECT_FLOAT_EQ(processor.valueOf(linearID), 60.0f);
 }
 
@@ -399,14 +399,14 @@ TEST(MappingValueLink, KeepsTheLiveSelectorAndTheLiveFlagInStep)
     {
         if (step.written != nullptr)
             step.written->setValue(step.value);
-        ASSERT_TRUE(widgets_test::deliverEchoes());
+        ASSERT_TRUE(testkit::deliverEchoes());
         EXPECT_EQ(static_cast<double>(selectorIndex.getValue()), step.expectedIndex) << step.what;
         EXPECT_EQ(static_cast<double>(live.getValue()), step.expectedLive) << step.what;
 
         // The echo comes to rest: nothing more is sent once both values agree.
         const int indexCount = indexChanges.count;
         const int liveCount = liveChanges.count;
-        ASSERT_TRUE(widgets_test::deliverEchoes());
+        ASSERT_TRUE(testkit::deliverEchoes());
         EXPECT_EQ(indexChanges.count, indexCount) << step.what;
         EXPECT_EQ(liveChanges.count, liveCount) << step.what;
     }

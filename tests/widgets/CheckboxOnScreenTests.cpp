@@ -71,7 +71,7 @@ TEST(CheckboxOnScreen, RealClicksRunThroughTheStateTable)
         panel.box.setState(step.setFirst, false);
         ASSERT_TRUE(testkit::clickAt(panel.box, {10, 10}));
         testkit::runMessageLoopUntil([&] { return panel.messages == step.messages && panel.box.state == step.after; });
-        ASSERT_TRUE(widgets_test::deliverEchoes());
+        ASSERT_TRUE(testkit::deliverEchoes());
         EXPECT_EQ(panel.box.state, step.after) << step.what;
         EXPECT_EQ(panel.messages, step.messages) << step.what;
     }
@@ -85,7 +85,7 @@ TEST(CheckboxOnScreen, RealClicksRunThroughTheStateTable)
     ASSERT_TRUE(testkit::moveMouseTo(panel, {5, 55}));
     ASSERT_TRUE(testkit::releaseMouseButton());
     ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return ! panel.box.isMouseButtonDown(); }, "the release"));
-    ASSERT_TRUE(widgets_test::deliverEchoes());
+    ASSERT_TRUE(testkit::deliverEchoes());
     EXPECT_EQ(panel.box.state, Checkbox::unchecked);
     EXPECT_EQ(panel.messages, 3);
 }

@@ -68,7 +68,7 @@ struct Fixture
     // Lets asynchronous change messages arrive.
     int messagesAfterDelivery()
     {
-        EXPECT_TRUE(widgets_test::deliverEchoes());
+        EXPECT_TRUE(testkit::deliverEchoes());
         return changes.count;
     }
 

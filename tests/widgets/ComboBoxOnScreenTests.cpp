@@ -87,7 +87,7 @@ TEST(ComboBoxOnScreen, PopupOpensAndTheBoxKeepsItsHoverWhileTheUserChooses)
             return list.isValid() && testkit::pixelNear(list, 4, 28 + 14, highlightedRow, 3);
         }))
         << "the row under the pointer was not highlighted";
-    ASSERT_TRUE(widgets_test::runAnimationTicks(12)); // with the pointer off the box
+    ASSERT_TRUE(testkit::runAnimationTicks(12)); // with the pointer off the box
     EXPECT_FALSE(panel.box.isMouseOver(true));
     EXPECT_EQ(panel.box.hoverFrame, 8);
     EXPECT_TRUE(screenShowsBody(panel.box, hoveredBody));

@@ -78,7 +78,7 @@ TEST(HoverOnScreen, RealClickRunsTheCallbackOfTheButtonUnderThePointerOnce)
     ASSERT_TRUE(testkit::showOnDesktop(panel, {200, 150}));
     ASSERT_TRUE(testkit::clickAt(panel.cancel, {70, 25}));
     EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return panel.cancelClicks > 0; }));
-    ASSERT_TRUE(widgets_test::deliverEchoes());
+    ASSERT_TRUE(testkit::deliverEchoes());
     EXPECT_EQ(panel.cancelClicks, 1);
     EXPECT_EQ(panel.applyClicks, 0);
 }

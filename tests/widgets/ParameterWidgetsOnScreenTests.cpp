@@ -111,7 +111,7 @@ TEST(ParameterWidgetsOnScreen, RealDragOnTheValueBoxIsOneGestureAndAClickOpensTy
     }
     ASSERT_TRUE(testkit::releaseMouseButton());
     EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return host.gestureEnds.load() > 0; }));
-    ASSERT_TRUE(widgets_test::deliverEchoes());
+    ASSERT_TRUE(testkit::deliverEchoes());
 
     EXPECT_EQ(host.gestureBegins.load(), 1);
     EXPECT_EQ(host.gestureEnds.load(), 1);
@@ -141,7 +141,7 @@ TEST(ParameterWidgetsOnScreen, FocusedTextInputTurnsToTheAccentUnlessReadOnly)
         if (readOnly)
         {
             EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return panel.field.hoverFrame == 8; }));
-            ASSERT_TRUE(widgets_test::runAnimationTicks(6));
+            ASSERT_TRUE(testkit::runAnimationTicks(6));
             EXPECT_EQ(panel.field.toggleFrame, 0);
             EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return screenShows(panel.field, {65, 29}, light); }));
         }

@@ -74,7 +74,7 @@ TEST(RippleOnScreen, PressAndHoldKeepsTheRippleUntilTheRelease)
     EXPECT_EQ(button.rippleOrigin, juce::Point<int>(20, 25));
 
     // Held for many more ticks than the growth takes: still full, not fading.
-    ASSERT_TRUE(widgets_test::runAnimationTicks(25));
+    ASSERT_TRUE(testkit::runAnimationTicks(25));
     EXPECT_EQ(button.rippleExpandFrame, 15);
     EXPECT_EQ(button.rippleFadeFrame, 0);
     const auto ripple = accent.withMultipliedSaturation(0.25f);

@@ -35,7 +35,7 @@ struct Recorder
     }
     const std::vector<Selection>& delivered()
     {
-        EXPECT_TRUE(widgets_test::deliverEchoes());
+        EXPECT_TRUE(testkit::deliverEchoes());
         return calls;
     }
     std::vector<Selection> calls;
@@ -129,7 +129,7 @@ TEST(RootScaleSelection, WithoutACallbackNothingIsCalled)
     RootScaleSelection selection;
     selection.notifySelectionChanged();
     selection.rootBox->setSelectedId(5);
-    ASSERT_TRUE(widgets_test::deliverEchoes());
+    ASSERT_TRUE(testkit::deliverEchoes());
     EXPECT_EQ(selection.rootBox->getSelectedItemIndex(), 4);
 }
 
@@ -143,7 +143,7 @@ TEST(RootScaleSelection, BoxesThatOutliveTheSelectionCallNothing)
         root = selection.rootBox;
     }
     root->setSelectedId(4);
-    ASSERT_TRUE(widgets_test::deliverEchoes());
+    ASSERT_TRUE(testkit::deliverEchoes());
     EXPECT_EQ(calls, 0);
 }
 

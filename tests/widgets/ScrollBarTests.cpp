@@ -231,7 +231,7 @@ TEST(ZoomButtons, ZoomSmoothlyAndDisableAtTheLimits)
     auto axis = std::make_shared<FloatAxis>(FloatAxis::Settings{{23.0f, 96.0f}, 10.0f, 50.0f, 30.0f, true});
     axis->setSize(600.0f);
     ZoomButtons<float> panel(axis);
-    ASSERT_TRUE(widgets_test::deliverEchoes());
+    ASSERT_TRUE(testkit::deliverEchoes());
 
     struct Step
     {
@@ -249,7 +249,7 @@ TEST(ZoomButtons, ZoomSmoothlyAndDisableAtTheLimits)
         auto& button = step.zoomIn ? panel.zoomInButton : panel.zoomOutButton;
         button.mouseUp(mouseEventAt(button, 5, 5));
         ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return ! axis->transition.has_value(); }));
-        ASSERT_TRUE(widgets_test::deliverEchoes());
+        ASSERT_TRUE(testkit::deliverEchoes());
         EXPECT_NEAR(axis->getZoom(), step.zoom, 1e-3f) << (step.zoomIn ? "+" : "-");
         EXPECT_EQ(panel.zoomInButton.isEnabled(), step.inEnabled) << step.zoom;
         EXPECT_EQ(panel.zoomOutButton.isEnabled(), step.outEnabled) << step.zoom;
@@ -274,7 +274,7 @@ TEST(ZoomButtons, PanelFramesTwoSquareButtonsAndGreysADisabledOne)
     auto axis = std::make_shared<FloatAxis>(FloatAxis::Settings{{23.0f, 96.0f}, 10.0f, 50.0f, 50.0f, true});
     axis->setSize(600.0f);
     ZoomButtons<float> panel(axis);
-    ASSERT_TRUE(widgets_test::deliverEchoes());
+    ASSERT_TRUE(testkit::deliverEchoes());
     ASSERT_FALSE(panel.zoomInButton.isEnabled());
 
     EXPECT_EQ(panel.getBounds(), juce::Rectangle<int>(0, 0, 23, 42));

@@ -101,9 +101,9 @@ TEST(Tabs, IndexTable)
         SCOPED_TRACE(c.name);
         Tabs tabs(makePages(3));
         tabs.pageIndex = juce::var(1) == c.index ? juce::var(2) : juce::var(1); // start elsewhere
-        ASSERT_TRUE(widgets_test::deliverEchoes());
+        ASSERT_TRUE(testkit::deliverEchoes());
         tabs.pageIndex = c.index;
-        ASSERT_TRUE(widgets_test::deliverEchoes());
+        ASSERT_TRUE(testkit::deliverEchoes());
         EXPECT_EQ(shownPage(tabs), c.shown);
     }
 }
@@ -112,13 +112,13 @@ TEST(Tabs, WritingTheShownIndexChangesNothingButRebindingReattaches)
 {
     Tabs tabs(makePages(3));
     tabs.pageIndex = 1;
-    ASSERT_TRUE(widgets_test::deliverEchoes());
+    ASSERT_TRUE(testkit::deliverEchoes());
     auto& page = pageOf(tabs, 1);
     page.pageState = 42;
     const int changesBefore = page.hierarchyChanges;
 
     tabs.pageIndex = 1;
-    ASSERT_TRUE(widgets_test::deliverEchoes());
+    ASSERT_TRUE(testkit::deliverEchoes());
     EXPECT_EQ(page.hierarchyChanges, changesBefore);
 
     juce::Value shared(juce::var(1));
@@ -136,11 +136,11 @@ TEST(Tabs, ShownPageTakesTheContainerSizeAtItsOwnPosition)
     EXPECT_EQ(tabs.pages[0]->getBounds(), juce::Rectangle<int>(10, 20, 1000, 600));
 
     tabs.pageIndex = 1; // a page added at (0, 0) fills the container as soon as it is shown
-    ASSERT_TRUE(widgets_test::deliverEchoes());
+    ASSERT_TRUE(testkit::deliverEchoes());
     EXPECT_EQ(tabs.pages[1]->getBounds(), juce::Rectangle<int>(0, 0, 1000, 600));
 
     tabs.pageIndex = -1;
-    ASSERT_TRUE(widgets_test::deliverEchoes());
+    ASSERT_TRUE(testkit::deliverEchoes());
     tabs.setSize(300, 200); // nothing shown: nothing to lay out
     EXPECT_EQ(tabs.getNumChildComponents(), 0);
 }
@@ -166,7 +166,7 @@ TEST(Tabs, PagesLeaveTheContainerHiddenAndShowAgainWhenChosen)
         for (const int index : {1, 0, 1})
         {
             tabs.pageIndex = index;
-            ASSERT_TRUE(widgets_test::deliverEchoes());
+            ASSERT_TRUE(testkit::deliverEchoes());
             EXPECT_TRUE(tabs.pages[static_cast<size_t>(index)]->isVisible()) << index;
         }
         ASSERT_GE(first.hierarchyChanges, 3);
@@ -181,7 +181,7 @@ TEST(Tabs, MissingPageShowsNothing)
 {
     Tabs tabs({std::make_shared<Page>(), nullptr});
     tabs.pageIndex = 1;
-    ASSERT_TRUE(widgets_test::deliverEchoes());
+    ASSERT_TRUE(testkit::deliverEchoes());
     EXPECT_EQ(tabs.getNumChildComponents(), 0);
 }
 
@@ -199,19 +199,19 @@ TEST(Tabs, RadioGroupAndTabsShareOneValue)
 
     auto& first = *selector.items[0];
     first.mouseUp(widgets_test::mouseEventAt(first, 2, 2));
-    ASSERT_TRUE(widgets_test::deliverEchoes());
+    ASSERT_TRUE(testkit::deliverEchoes());
     EXPECT_EQ(static_cast<int>(shared.getValue()), 0);
     EXPECT_EQ(shownPage(tabs), 0);
 
     shared = 7; // as a damaged GUI state could restore it
-    ASSERT_TRUE(widgets_test::deliverEchoes());
+    ASSERT_TRUE(testkit::deliverEchoes());
     EXPECT_EQ(shownPage(tabs), -1);
     for (const auto& item : selector.items)
         EXPECT_FALSE(static_cast<bool>(item->toggleState.getValue()));
 
     auto& second = *selector.items[1];
     second.mouseUp(widgets_test::mouseEventAt(second, 2, 2));
-    ASSERT_TRUE(widgets_test::deliverEchoes());
+    ASSERT_TRUE(testkit::deliverEchoes());
     EXPECT_EQ(shownPage(tabs), 1);
 }
 

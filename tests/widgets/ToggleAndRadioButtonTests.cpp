@@ -241,7 +241,7 @@ TEST(RadioButtons, SelectionTable)
     // Before any message is delivered.
     EXPECT_EQ(statesOf(group), "010");
     EXPECT_EQ(static_cast<int>(group.selectedIndex.getValue()), 1);
-    ASSERT_TRUE(widgets_test::deliverEchoes());
+    ASSERT_TRUE(testkit::deliverEchoes());
 
     NotificationCounter index(group.selectedIndex);
     std::vector<std::unique_ptr<NotificationCounter>> itemStates;
@@ -282,7 +282,7 @@ TEST(RadioButtons, SelectionTable)
             click(*group.items[static_cast<size_t>(step.clickItem)]);
         else
             group.selectedIndex = step.written;
-        ASSERT_TRUE(widgets_test::deliverEchoes());
+        ASSERT_TRUE(testkit::deliverEchoes());
 
         EXPECT_EQ(statesOf(group), step.states);
         if (! step.index.isVoid())
@@ -314,7 +314,7 @@ TEST(RadioButtons, GroupWithoutItemsIgnoresEveryIndex)
     for (const auto& written : {juce::var(2), juce::var(-1), juce::var(0)})
     {
         group.selectedIndex = written;
-        ASSERT_TRUE(widgets_test::deliverEchoes());
+        ASSERT_TRUE(testkit::deliverEchoes());
     }
     EXPECT_EQ(group.getNumChildComponents(), 0);
 }
@@ -330,7 +330,7 @@ TEST(RadioButtons, SharedSelectionIsFollowedAndWritten)
     // Clicked before the notifications of the binding itself are delivered: those are stale by
     // then and must not undo the click.
     click(*group.items[1]);
-    ASSERT_TRUE(widgets_test::deliverEchoes());
+    ASSERT_TRUE(testkit::deliverEchoes());
     EXPECT_EQ(static_cast<int>(shared.getValue()), 1);
     EXPECT_EQ(statesOf(group), "010");
 }
@@ -377,7 +377,7 @@ TEST(RadioButtons, AnIndexWrittenRightAfterConstructionStays)
         RadioButtons group(iconItems({40, 40, 40}, 35), 0);
         group.setSize(200, 35);
         c.write(group, shared);
-        ASSERT_TRUE(widgets_test::deliverEchoes());
+        ASSERT_TRUE(testkit::deliverEchoes());
 
         EXPECT_EQ(statesOf(group), c.states);
         EXPECT_EQ(static_cast<int>(group.selectedIndex.getValue()), c.index);
@@ -385,7 +385,7 @@ TEST(RadioButtons, AnIndexWrittenRightAfterConstructionStays)
         // And a click still selects afterwards.
         const size_t other = c.index == 1 ? 0u : 1u;
         click(*group.items[other]);
-        ASSERT_TRUE(widgets_test::deliverEchoes());
+        ASSERT_TRUE(testkit::deliverEchoes());
         EXPECT_EQ(static_cast<int>(group.selectedIndex.getValue()), static_cast<int>(other));
     }
 }

@@ -18,7 +18,7 @@ using widgets_test::mouseEventAt;
 // The content follows a scroll one message-loop turn later.
 void settle()
 {
-    EXPECT_TRUE(widgets_test::deliverEchoes());
+    EXPECT_TRUE(testkit::deliverEchoes());
 }
 
 juce::MouseWheelDetails wheel(float dx, float dy)

@@ -354,7 +354,7 @@ TEST(VisibleRange, EndValuesFollowTheWindowAndOutsideWritesKeepStartBeforeEnd)
     axis.setVisibleStart(4.0f);
     EXPECT_DOUBLE_EQ(static_cast<double>(axis.visibleRange.startValue.getValue()), 4.0);
     EXPECT_DOUBLE_EQ(static_cast<double>(axis.visibleRange.endValue.getValue()), 6.0);
-    ASSERT_TRUE(widgets_test::deliverEchoes()); // the range's own writes are heard first
+    ASSERT_TRUE(testkit::deliverEchoes()); // the range's own writes are heard first
 
     // Someone bound to the start moves it past the end: the cached end follows, the end value
     // is left as it was.
@@ -373,7 +373,7 @@ TEST(VisibleRange, EndValuesFollowTheWindowAndOutsideWritesKeepStartBeforeEnd)
 
     boundStart = "not a number at all";
     boundStart = std::numeric_limits<double>::infinity();
-    ASSERT_TRUE(widgets_test::runAnimationTicks(3));
+    ASSERT_TRUE(testkit::runAnimationTicks(3));
     EXPECT_EQ(axis.getVisibleRange(), juce::Range<float>(3.0f, 3.0f));
 }
 
@@ -389,7 +389,7 @@ TEST(VisibleRange, ListenersHearOfChangesButNotOfWritesThatChangeNothing)
     axis.setSize(1000.0f);
     ChangeCounter counter;
     axis.addChangeListener(&counter);
-    ASSERT_TRUE(widgets_test::runAnimationTicks(3));
+    ASSERT_TRUE(testkit::runAnimationTicks(3));
     counter.changes = 0;
 
     struct Step
@@ -416,7 +416,7 @@ TEST(VisibleRange, ListenersHearOfChangesButNotOfWritesThatChangeNothing)
          [&]
          {
              axis.setZoom(1.0f, 0.5f);
-             ASSERT_TRUE(widgets_test::runAnimationTicks(3));
+             ASSERT_TRUE(testkit::runAnimationTicks(3));
              counter.changes = 0;
              axis.setZoom(2.0f, 0.5f);
          },
@@ -425,7 +425,7 @@ TEST(VisibleRange, ListenersHearOfChangesButNotOfWritesThatChangeNothing)
     for (const auto& step : steps)
     {
         step.run();
-        ASSERT_TRUE(widgets_test::runAnimationTicks(3));
+        ASSERT_TRUE(testkit::runAnimationTicks(3));
         EXPECT_EQ(counter.changes > 0, step.heard) << step.what;
         counter.changes = 0;
     }
@@ -636,7 +636,7 @@ TEST(VisibleRange, SavedThroughTheGuiStateAndRestoredByteForByte)
     for (const auto* axis : {&attachedBefore, &attachedAfter})
         expectWindow(*axis, {45.0f, 60.0f, 40.0f}, "restored");
 
-    ASSERT_TRUE(widgets_test::deliverEchoes());
+    ASSERT_TRUE(testkit::deliverEchoes());
     EXPECT_EQ(testkit::hex(testkit::recordBytes(*loaded)), testkit::hex(state));
 }
 

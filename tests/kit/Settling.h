@@ -1,5 +1,5 @@
 #pragma once
-// Lets what a widget's change set off come to rest before a test looks: counted in message
+// Lets what a change to a widget or a view set off come to rest before a test looks: counted in message
 // deliveries and timer ticks, never in milliseconds, so a loaded machine only makes it slower.
 
 #include "AnimationBase.h"
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace widgets_test
+namespace testkit
 {
 
 // More links than a write and its echoes take: a Value's notification, the control it reaches,
@@ -20,7 +20,7 @@ constexpr int echoLinks = 6;
 // Every message a change posted, and the echoes those post in turn.
 inline testing::AssertionResult deliverEchoes()
 {
-    return testkit::deliverPostedMessages(echoLinks);
+    return deliverPostedMessages(echoLinks);
 }
 
 static_assert(varnok_audio::VisibleRange<float>::tickMilliseconds ==
@@ -30,11 +30,10 @@ static_assert(varnok_audio::VisibleRange<float>::tickMilliseconds ==
 // echoes of the last ones.
 inline testing::AssertionResult runAnimationTicks(int ticks)
 {
-    if (auto ticked =
-            testkit::runMessageLoopForTicks(ticks, varnok_audio::AnimationBase<juce::Component>::tickMilliseconds);
+    if (auto ticked = runMessageLoopForTicks(ticks, varnok_audio::AnimationBase<juce::Component>::tickMilliseconds);
         ! ticked)
         return ticked;
     return deliverEchoes();
 }
 
-} // namespace widgets_test
+} // namespace testkit
