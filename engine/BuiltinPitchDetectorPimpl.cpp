@@ -106,15 +106,17 @@ int32_t differenceKey(int32_t energy, int32_t correlation, float periodicityThre
 
 // The least differenceKey of count lags and the first lag that has it, in one pass: every
 // tracking step scans the whole window. Eight lags at a time, each lane keeping its own least key
-// and the first of its lags to have it; the lanes then agree on the first lag overall.
+// and the first of its lags to have it; the lanes then agree on the first lag overall. The
+// energies are read in the same pass, as now minus the history's totals at the lags.
 struct DipSearch
 {
     int32_t least;
     int first;
 };
 
-VARNOK_VECTOR_CLONES DipSearch searchDip(const int32_t* __restrict energy, const int32_t* __restrict correlation,
-                                         int count, float periodicityThreshold) noexcept
+VARNOK_VECTOR_CLONES DipSearch searchDip(uint32_t now, const uint32_t* __restrict totals,
+                                         const int32_t* __restrict correlation, int count,
+                                         float periodicityThreshold) noexcept
 {
     int i = 0;
     int32_t least = INT32_MAX;
@@ -129,10 +131,11 @@ VARNOK_VECTOR_CLONES DipSearch searchDip(const int32_t* __restrict energy, const
             // differenceKey, lane by lane. E - 2H exceeds INT32_MAX exactly when
             // floor((E - 2^31) / 2) >= H, which 32-bit lanes can tell: 64-bit ones cost several
             // times more. Below that, the wrapped 32-bit difference is differenceOf's.
-            WrappingLanes e;
+            WrappingLanes before;
             IntLanes h;
-            std::memcpy(&e, energy + i, sizeof e);
+            std::memcpy(&before, totals + i, sizeof before);
             std::memcpy(&h, correlation + i, sizeof h);
+            const WrappingLanes e = now - before;
             const IntLanes excess = __builtin_convertvector(e ^ 0x80000000u, IntLanes) >> 1;
             const WrappingLanes hWrapped = __builtin_convertvector(h, WrappingLanes);
             const IntLanes wrapped = __builtin_convertvector(e - hWrapped - hWrapped, IntLanes);
@@ -158,7 +161,7 @@ VARNOK_VECTOR_CLONES DipSearch searchDip(const int32_t* __restrict energy, const
     }
     for (; i < count; ++i)
     {
-        const int32_t key = differenceKey(energy[i], correlation[i], periodicityThreshold);
+        const int32_t key = differenceKey(static_cast<int32_t>(now - totals[i]), correlation[i], periodicityThreshold);
         if (key < least)
         {
             least = key;
@@ -237,7 +240,6 @@ BuiltinPitchDetector::Pimpl::Pimpl(int lookahead, std::shared_ptr<Settings> sett
     // The energy of the longest lag fits an unsigned sum.
     assert(2 * int64_t{maxDetectablePeriod + 1} * fixedScale <= int64_t{UINT32_MAX});
 
-    energyWindow.assign(static_cast<std::size_t>(trackingWindowSize), 0);
     correlationWindow.assign(static_cast<std::size_t>(trackingWindowSize), 0);
     // The doubled period's dip is looked for W lags either side, with a neighbour beyond each.
     analyses.assign(static_cast<std::size_t>(trackingWindowSize + 3), Analysis{0, 0, 0});
@@ -463,7 +465,6 @@ void BuiltinPitchDetector::Pimpl::applyWindowUpdates() noexcept
     const auto [lo, hi] = pitchTrackingBounds();
     if (hi < lo)
         return;
-    input.energies(&E(lo), lo, hi - lo + 1);
     if (waiting > 0)
         updateDeferredSums(&H(lo), deferredTerms.data(), waiting, lo, hi - lo + 1, static_cast<float>(fixedScale));
 }
@@ -603,10 +604,7 @@ void BuiltinPitchDetector::Pimpl::startTracking(int estimate) noexcept
     const auto [lo, hi] = pitchTrackingBounds();
     const int n = analyseRange(analyses, lo, hi);
     for (int k = 0; k < n; ++k)
-    {
-        E(lo + k) = analyses[static_cast<std::size_t>(k)].energy;
         H(lo + k) = analyses[static_cast<std::size_t>(k)].correlation;
-    }
     tracking = true;
     trackingCounter = 0;
     lastPeriod = trackPeriod();
@@ -620,7 +618,6 @@ std::optional<int> BuiltinPitchDetector::Pimpl::deepestDip(int lo, int hi) const
     const float periodicityThreshold = settings->getPeriodicityThreshold();
     const float silenceThreshold = std::trunc(static_cast<float>(fixedScale) * settings->getSilenceThreshold());
     const int count = hi - lo + 1;
-    const int* energy = &energyWindow[windowIndex(lo)];
     const int* correlation = &correlationWindow[windowIndex(lo)];
 
     // A lag that fails a threshold never becomes the best, so the scan finds the first lag of
@@ -628,7 +625,8 @@ std::optional<int> BuiltinPitchDetector::Pimpl::deepestDip(int lo, int hi) const
     int bestLag = -1;
     if (! (silenceThreshold > 0.0f))
     {
-        const DipSearch search = searchDip(energy, correlation, count, periodicityThreshold);
+        const uint32_t* totals = input.squareTotals();
+        const DipSearch search = searchDip(totals[0], totals + lo, correlation, count, periodicityThreshold);
         // No energy can fall below the silence threshold.
         if (search.least == INT32_MAX)
             return std::nullopt;
@@ -639,12 +637,13 @@ std::optional<int> BuiltinPitchDetector::Pimpl::deepestDip(int lo, int hi) const
         float best = FLT_MAX;
         for (int i = 0; i < count; ++i)
         {
-            const float d = static_cast<float>(differenceOf(energy[i], correlation[i]));
+            const int32_t energy = input.energy(lo + i);
+            const float d = static_cast<float>(differenceOf(energy, correlation[i]));
             if (! (d < best))
                 continue;
-            if (d > periodicityThreshold * energyValue(energy[i]))
+            if (d > periodicityThreshold * energyValue(energy))
                 continue;
-            if (belowSilence(energy[i], lo + i, silenceThreshold))
+            if (belowSilence(energy, lo + i, silenceThreshold))
                 continue;
             best = d;
             bestLag = lo + i;
@@ -660,7 +659,7 @@ float BuiltinPitchDetector::Pimpl::dipVertex(int lag) noexcept
     // D of lag p sums p squared differences; per difference, the dip of a steady voice is a
     // parabola, which three lags pin down. D itself would lean towards the shorter lags.
     const auto perDifference = [this](int p)
-    { return static_cast<float>(differenceOf(E(p), H(p))) / static_cast<float>(p); };
+    { return static_cast<float>(differenceOf(input.energy(p), H(p))) / static_cast<float>(p); };
     const float before = perDifference(lag - 1);
     const float at = perDifference(lag);
     const float after = perDifference(lag + 1);
@@ -731,26 +730,20 @@ std::optional<int> BuiltinPitchDetector::Pimpl::trackPeriod() noexcept
     {
         // Rotating keeps every stored lag at its index under the new centre; the element that
         // wraps round takes the lag entering the window.
-        std::rotate(energyWindow.rbegin(), energyWindow.rbegin() + 1, energyWindow.rend());
         std::rotate(correlationWindow.rbegin(), correlationWindow.rbegin() + 1, correlationWindow.rend());
         trackingCenter = centre - 1;
         if (! trackingCenterInBounds(trackingCenter))
             return std::nullopt;
-        const Analysis entering = analyse(lo - 1);
-        E(lo - 1) = entering.energy;
-        H(lo - 1) = entering.correlation;
+        H(lo - 1) = analyse(lo - 1).correlation;
         return trackingCenter;
     }
     if (*bestLag > centre)
     {
-        std::rotate(energyWindow.begin(), energyWindow.begin() + 1, energyWindow.end());
         std::rotate(correlationWindow.begin(), correlationWindow.begin() + 1, correlationWindow.end());
         trackingCenter = centre + 1;
         if (! trackingCenterInBounds(trackingCenter))
             return std::nullopt;
-        const Analysis entering = analyse(hi + 1);
-        E(hi + 1) = entering.energy;
-        H(hi + 1) = entering.correlation;
+        H(hi + 1) = analyse(hi + 1).correlation;
         return trackingCenter;
     }
     return centre;
@@ -766,7 +759,6 @@ void BuiltinPitchDetector::Pimpl::reset() noexcept
     deferredUpdates = 0;
     energyDown.fill(0);
     correlationDown.fill(0);
-    std::fill(energyWindow.begin(), energyWindow.end(), 0);
     std::fill(correlationWindow.begin(), correlationWindow.end(), 0);
 }
 

@@ -101,8 +101,8 @@ public:
     // Sums of the decimated lag p (2 to highestDecimatedLag): H running, E as of the last search.
     int& Edown(int p) noexcept { return energyDown[static_cast<std::size_t>(p - lowestDecimatedLag)]; }
     int& Hdown(int p) noexcept { return correlationDown[static_cast<std::size_t>(p - lowestDecimatedLag)]; }
-    // Full-rate window sums of lag p, for lags around trackingCenter, as of the last tracking step.
-    int& E(int p) noexcept { return energyWindow[windowIndex(p)]; }
+    // Full-rate window sum H of lag p, for lags around trackingCenter, as of the last tracking
+    // step; E(p) of the current sample is input.energy(p).
     int& H(int p) noexcept { return correlationWindow[windowIndex(p)]; }
 
     // The period range of the current detection range.
@@ -182,7 +182,6 @@ public:
     int keptDecimatedLag = lowestDecimatedLag - 1;
     std::array<int, decimatedLagCapacity> energyDown{};
     std::array<int, decimatedLagCapacity> correlationDown{};
-    std::vector<int> energyWindow;
     std::vector<int> correlationWindow;
     std::vector<Analysis> analyses;
     // The difference D of every decimated lag in the last coarse search.
@@ -211,7 +210,7 @@ private:
     // The highest decimated lag the coarse search of the current detection range reads.
     int neededDecimatedLag() const noexcept;
     // The window's sums are read only by the tracking step: each sample's update of H waits for
-    // it, one pass over the lags takes all that have waited, and E is read from the history.
+    // it, and one pass over the lags takes all that have waited.
     void deferWindowUpdate() noexcept;
     void applyWindowUpdates() noexcept;
     // The last period worked out for a note against a reference, keyed by their bits: the range's

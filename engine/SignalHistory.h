@@ -77,6 +77,8 @@ public:
             out[i] = static_cast<int32_t>(now - before[i]);
     }
     int32_t energy(int p) const noexcept { return static_cast<int32_t>(totals[0] - totals[p]); }
+    // The running total of the squares at even ages: E(p) = totals[0] - totals[p], wrapping.
+    const uint32_t* squareTotals() const noexcept { return totals; }
 
     int64_t getSize() const noexcept { return static_cast<int64_t>(size); }
 
