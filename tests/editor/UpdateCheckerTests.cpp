@@ -1,5 +1,6 @@
 #include "LoopbackHttpServer.h"
 #include "MessageLoop.h"
+#include "OwnThreadCall.h"
 #include "SoftwareVersion.h"
 #include "UpdateChecker.h"
 #include "WebApiRequest.h"
@@ -13,7 +14,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
+#include <thread>
 
 using varnok_audio::UpdateChecker;
 
@@ -215,16 +219,47 @@ TEST(UpdateChecker, MakesNoRequestWithoutAnAddress)
     EXPECT_FALSE(checker->updateAvailable);
 }
 
+// The server holds its answer back for longer than any wait here, so a checker that waited for
+// the answer would never return. Its request's own time limit would end that wait too; a reference
+// request with the same limit, started earlier, shows the destruction beat it. How long a
+// destruction takes is the update checker benchmark's figure.
 TEST(UpdateChecker, DestroyingMidRequestReturnsPromptly)
 {
-    LoopbackHttpServer server({200, productReply("\"latest-version\": \"9.0\""), "application/json", 3000});
+    constexpr int stallMs = 10 * testkit::patientCallMilliseconds;
+    const LoopbackHttpServer::Reply stalling{200, productReply("\"latest-version\": \"9.0\""), "application/json",
+                                             stallMs};
+    LoopbackHttpServer referenceServer(stalling);
+    auto referenceCancel = std::make_shared<WebRequestCancel>();
+    auto referenceEnded = std::make_shared<std::atomic<bool>>(false);
+    std::thread reference(
+        [address = referenceServer.baseAddress(), referenceCancel, referenceEnded]
+        {
+            WebApiRequest request;
+            request.baseUrl = juce::URL(address);
+            request.method = "GET";
+            request.path = "products/varnok-tuner";
+            request.cancel = referenceCancel;
+            performWebApiRequest(request);
+            referenceEnded->store(true);
+        });
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return referenceServer.requests() > 0; }, "the reference request"));
+
+    LoopbackHttpServer server(stalling);
     ServiceAddress address(server.baseAddress());
     auto checker = std::make_shared<UpdateChecker>("varnok-tuner");
     checker->checkForUpdateAsync();
     ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return server.requests() > 0; }, "the request"));
-    const auto start = std::chrono::steady_clock::now();
-    checker.reset();
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 500);
+    auto referenceEndedFirst = std::make_shared<std::atomic<bool>>(false);
+    EXPECT_TRUE(testkit::returnsOnItsOwnThread(
+        [doomed = std::move(checker), referenceEnded, referenceEndedFirst]() mutable
+        {
+            doomed.reset();
+            referenceEndedFirst->store(referenceEnded->load());
+        },
+        "the checker's destruction"));
+    EXPECT_FALSE(referenceEndedFirst->load()) << "the destruction waited for the request's time limit";
+
+    referenceCancel->cancel();
+    reference.join();
     testkit::runMessageLoopFor(50); // a completion posted before the end finds no checker
 }

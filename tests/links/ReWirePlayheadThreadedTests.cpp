@@ -5,6 +5,7 @@
 #include "AllocationGuard.h"
 #include "ManualClock.h"
 #include "MessageLoop.h"
+#include "OwnThreadCall.h"
 #include "ReWirePlayhead.h"
 #include "StandInReWireDevice.h"
 
@@ -291,14 +292,19 @@ TEST_F(ReWirePlayheadThreaded, WithoutThePanelLibraryItIsAHostPlayheadAndSaysSoO
     EXPECT_TRUE(received(0).empty());
 }
 
+// Destroyed on a thread of its own, so that a destruction that never returns fails here instead of
+// hanging (the playhead stops its timer itself first, as the framework asks of a timer that goes
+// off the message thread). How long it takes is the link stop benchmark's figure.
 TEST_F(ReWirePlayheadThreaded, DestroyingALivePlayheadStopsItsClient)
 {
-    goLive();
+    auto panel = std::make_shared<LoopbackReWirePanel>();
+    playhead = makePlayhead(panel);
+    ASSERT_TRUE(tickUntil([&] { return playhead->isReWireLive(); }));
     std::weak_ptr<ReWirePlayhead> watch = playhead;
-    const auto start = std::chrono::steady_clock::now();
-    release(playhead);
+    EXPECT_TRUE(testkit::returnsOnItsOwnThread([doomed = std::move(playhead)]() mutable { doomed.reset(); },
+                                               "the live playhead's destruction"));
     EXPECT_TRUE(watch.expired());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(panel.use_count(), 1) << "the playhead's client still holds the panel: it was not stopped";
 }
 
 TEST_F(ReWirePlayheadThreaded, WhatTheAudioPathCallsAllocatesNothing)

@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -103,6 +104,21 @@ public:
     std::vector<float> values;
     // Called as each value is set, before the rest of its message applies.
     std::function<void(float)> onValue;
+};
+
+// Hears the framework's log while it lives: a thread still running when its stop wait runs out is
+// killed by force, and the framework says so there. Whether the stop beat the wait is load-proof
+// to check this way; how long it takes is the link stop benchmark's figure.
+struct ForcedStops : juce::Logger
+{
+    ForcedStops() { juce::Logger::setCurrentLogger(this); }
+    ~ForcedStops() override { juce::Logger::setCurrentLogger(nullptr); }
+    void logMessage(const juce::String& message) override
+    {
+        if (message.contains("killing thread by force"))
+            ++count;
+    }
+    std::atomic<int> count{0};
 };
 
 class ScaleReceiverThreaded : public testing::Test
@@ -322,9 +338,9 @@ TEST_F(ScaleReceiverThreaded, StopsWithinTheWaitOfItsDestructor)
             ASSERT_TRUE(waitForConnection());
         }
         c.setUp();
-        const auto start = std::chrono::steady_clock::now();
+        const ForcedStops forced;
         receiver.reset();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ScaleReceiver::stopTimeoutMs));
+        EXPECT_EQ(forced.count.load(), 0) << "the destructor's wait ran out and the thread was killed";
     }
 }
 

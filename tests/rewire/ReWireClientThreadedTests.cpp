@@ -1,13 +1,14 @@
 // The client's network thread against the stand-in device, in-process on free loopback ports.
 
 #include "ManualClock.h"
+#include "OwnThreadCall.h"
 #include "StandInReWireDevice.h"
 #include "VarnokReWireClient.h"
 #include "protobuf/StatusMessages.pb.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -58,27 +59,19 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
     return true;
 }
 
-// Destroys the client on a thread of its own and waits for that patiently: a destruction that
-// waits for an absent device, for its queues or for a stuck network thread never returns. How
-// long a destruction takes (a network cycle, about 10 ms) is the client benchmark's figure.
+// A destruction that waited for an absent device, for its queues or for a stuck network thread
+// would never return. How long one takes (a network cycle, about 10 ms) is the client benchmark's
+// figure.
 testing::AssertionResult destroys(std::unique_ptr<VarnokReWireClient> client)
 {
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    std::thread destroyer(
-        [finished, doomed = std::move(client)]() mutable
-        {
-            doomed.reset();
-            finished->store(true);
-        });
-    if (eventually([&] { return finished->load(); }))
-    {
-        destroyer.join();
-        return testing::AssertionSuccess();
-    }
-    // Left running: joining it would hang the test program too.
-    destroyer.detach();
-    return testing::AssertionFailure() << "the destruction had not returned after "
-                                       << std::chrono::duration_cast<std::chrono::seconds>(patientWait).count() << " s";
+    return testkit::returnsOnItsOwnThread([doomed = std::shared_ptr<VarnokReWireClient>(std::move(client))]() mutable
+                                          { doomed.reset(); },
+                                          "the client's destruction");
+}
+
+bool contains(const std::vector<int32_t>& ids, int32_t id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 class ReWireClientThreaded : public testing::Test
@@ -108,11 +101,29 @@ protected:
     {
         ASSERT_TRUE(client.connect());
         ASSERT_TRUE(eventually([&] { return client.isConnected(); }));
+        silenceAndAwaitTheLastReport(client);
+    }
+
+    // Silences the device and waits until its last report has landed, so the clock alone decides
+    // from here. A confirmation published after the silence travels behind every report on the
+    // one connection: once it has arrived, nothing is in flight. Leaves nothing to poll.
+    void silenceAndAwaitTheLastReport(RecordingClient& client)
+    {
+        constexpr int32_t marker = 9999;
         device.setSilent(true);
-        std::this_thread::sleep_for(250ms);
-        for (int i = 0; i < 10; ++i)
+        // Room in the queue first, which drops what arrives when it is full.
+        for (int i = 0; i * VarnokReWireClient::messagesPerCycle < VarnokReWireClient::queueCapacity; ++i)
             client.poll();
+        device.confirm(marker);
+        ASSERT_TRUE(eventually(
+            [&]
+            {
+                client.poll();
+                return contains(client.fulfilled, marker);
+            }))
+            << "the confirmation sent after the silence never arrived";
         client.infos.clear();
+        client.fulfilled.clear();
     }
 
     ManualClock clock;
@@ -134,8 +145,7 @@ TEST_F(ReWireClientThreaded, CountsAsConnectedFromTheFirstStatusUntilFiveSeconds
     device.setSilent(false);
     ASSERT_TRUE(eventually([&] { return client.isConnected(); }));
 
-    device.setSilent(true);
-    std::this_thread::sleep_for(250ms); // let the last report land
+    silenceAndAwaitTheLastReport(client);
     clock.advance(4999);
     EXPECT_TRUE(client.isConnected()) << "4999 ms after the last status";
     clock.advance(1);
