@@ -171,23 +171,28 @@ VARNOK_VECTOR_CLONES DipSearch searchDip(uint32_t now, const uint32_t* __restric
     return {least, first};
 }
 
-// The coarse search's differences D of count lags, and a mark on each strict local minimum
-// (never the first or last lag) whose D passes the periodicity threshold. Without branches, so
-// that it vectorises: noise has local minima everywhere, at random. The decimated sums hold at
-// most 2 * 194 terms, far inside the int32 range, so D is formed as it always was.
-VARNOK_VECTOR_CLONES void markDips(int32_t* __restrict marks, int32_t* __restrict differences,
-                                   const int32_t* __restrict energy, const int32_t* __restrict correlation, int count,
+// The coarse search's energies E (now minus the history's totals at the lags) and differences D
+// of count lags, and a mark on each strict local minimum (never the first or last lag) whose D
+// passes the periodicity threshold. Without branches, so that it vectorises: noise has local
+// minima everywhere, at random. The decimated sums hold at most 2 * 194 terms, far inside the
+// int32 range, so D is formed as it always was. Marks are bytes, so that eight are read at once.
+VARNOK_VECTOR_CLONES void markDips(uint8_t* __restrict marks, int32_t* __restrict differences,
+                                   int32_t* __restrict energy, uint32_t now, const uint32_t* __restrict totals,
+                                   const int32_t* __restrict correlation, int count,
                                    float periodicityThreshold) noexcept
 {
     for (int i = 0; i < count; ++i)
+    {
+        energy[i] = static_cast<int32_t>(now - totals[i]);
         differences[i] = wrapSub(wrapSub(energy[i], correlation[i]), correlation[i]);
+    }
     marks[0] = 0;
     marks[count - 1] = 0;
     for (int i = 1; i + 1 < count; ++i)
     {
         const int32_t d = differences[i];
         const bool periodic = ! (static_cast<float>(d) > periodicityThreshold * energyValue(energy[i]));
-        marks[i] = (differences[i - 1] > d) & (d < differences[i + 1]) & periodic;
+        marks[i] = static_cast<uint8_t>((differences[i - 1] > d) & (d < differences[i + 1]) & periodic);
     }
 }
 } // namespace
@@ -435,8 +440,15 @@ int BuiltinPitchDetector::Pimpl::neededDecimatedLag() const noexcept
 
 void BuiltinPitchDetector::Pimpl::updateDecimatedSums() noexcept
 {
+    // Only the coarse search reads these sums, and it does not run while a period is tracked:
+    // they are summed afresh when it next does, to the same integers the running sums would hold.
+    if (tracking)
+    {
+        keptDecimatedLag = lowestDecimatedLag - 1;
+        return;
+    }
     // Only the lags the detection range reaches are kept up to date; lags it comes to reach
-    // later are summed afresh, to the same integers the running sums would hold.
+    // later are summed afresh too.
     const int needed = neededDecimatedLag();
     const int running = std::min(needed, keptDecimatedLag);
     if (running >= lowestDecimatedLag)
@@ -514,27 +526,27 @@ std::optional<int> BuiltinPitchDetector::Pimpl::estimatePeriod() noexcept
     const float silenceThreshold = std::trunc(static_cast<float>(fixedScale) * settings->getSilenceThreshold());
 
     const int count = hi - lo + 1;
-    decimated.energies(&Edown(lo), lo, count);
-    std::array<int32_t, decimatedLagCapacity> dips;
-    markDips(dips.data(), &difference(lo), &Edown(lo), &Hdown(lo), count, periodicityThreshold);
-    // Noise has local minima at random: visiting only the marked lags spares a branch per lag.
-    // Their indices are gathered without one: each index is written, and kept when marked.
-    std::array<int, decimatedLagCapacity> marked;
-    int markedCount = 0;
-    for (int i = 1; i + 1 < count; ++i)
+    // Zeros past the last lag, to whole words of marks.
+    std::array<uint8_t, (decimatedLagCapacity + 7) / 8 * 8> dips{};
+    const uint32_t* totals = decimated.squareTotals();
+    markDips(dips.data(), &difference(lo), &Edown(lo), totals[0], totals + lo, &Hdown(lo), count, periodicityThreshold);
+    // Noise has local minima at random, and few of them periodic: eight marks are read as one
+    // word, and only the lags of a word with marks are visited, in increasing order.
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first mark of a word is its lowest byte");
+    for (int base = 0; base < count; base += 8)
     {
-        marked[static_cast<std::size_t>(markedCount)] = i;
-        markedCount += dips[static_cast<std::size_t>(i)] != 0 ? 1 : 0;
-    }
-    for (int k = 0; k < markedCount; ++k)
-    {
-        const int p = lo + marked[static_cast<std::size_t>(k)];
-        const PitchCandidate candidate{Edown(p), Hdown(p), difference(p), p * factor};
-        if (silenceThreshold >
-            energyValue(candidate.energy) / (static_cast<float>(candidate.period) / static_cast<float>(factor)))
-            continue;
-        // Never more than maxCandidates: strict minima are at least two lags apart.
-        candidates.push_back(candidate);
+        uint64_t word;
+        std::memcpy(&word, dips.data() + base, sizeof word);
+        for (; word != 0; word &= word - 1)
+        {
+            const int p = lo + base + __builtin_ctzll(word) / 8;
+            const PitchCandidate candidate{Edown(p), Hdown(p), difference(p), p * factor};
+            if (silenceThreshold >
+                energyValue(candidate.energy) / (static_cast<float>(candidate.period) / static_cast<float>(factor)))
+                continue;
+            // Never more than maxCandidates: strict minima are at least two lags apart.
+            candidates.push_back(candidate);
+        }
     }
 
     if (candidates.empty())

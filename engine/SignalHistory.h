@@ -4,7 +4,7 @@
 // - samples(): x(k), the sample of age k from the analysis point (which trails the newest
 //   sample by a fixed latency), for every k, in one run;
 // - evenSamples(): x(2k) in one run: the samples that the sums of lag p drop, x(2p);
-// - energies(): E(p), the sum of fx(x(k)^2) for k below 2p, each sample's quantised square taken
+// - energy(p): E(p), the sum of fx(x(k)^2) for k below 2p, each sample's quantised square taken
 //   once when it reaches the analysis point. A running total of the squares is kept by age, so
 //   E(p) is the difference of two totals: exact, as the total wraps like every other sum.
 // Power-of-two rings stored twice over (so every stretch is contiguous), newer samples at lower
@@ -68,14 +68,7 @@ public:
 
     const float* samples() const noexcept { return xAll; }
     const float* evenSamples() const noexcept { return xEven; }
-    // E(p) for the lags lo to lo + lags - 1 into out[0 ...], lo + lags - 1 below the size.
-    void energies(int32_t* __restrict out, int lo, int lags) const noexcept
-    {
-        const uint32_t now = totals[0];
-        const uint32_t* before = totals + lo;
-        for (int i = 0; i < lags; ++i)
-            out[i] = static_cast<int32_t>(now - before[i]);
-    }
+    // E(p), for p below the size.
     int32_t energy(int p) const noexcept { return static_cast<int32_t>(totals[0] - totals[p]); }
     // The running total of the squares at even ages: E(p) = totals[0] - totals[p], wrapping.
     const uint32_t* squareTotals() const noexcept { return totals; }

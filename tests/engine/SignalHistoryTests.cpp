@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 
 using varnok_audio::SignalHistory;
@@ -34,14 +33,11 @@ TEST(SignalHistory, ReadsAllAgesEvenAgesAndEnergiesFromTheAnalysisPointAcrossThe
                 ASSERT_EQ(history.samples()[k], sampleNumber(analysed - k)) << written << " age " << k;
             for (int k = 0; latency / 2 + k < 16; ++k)
                 ASSERT_EQ(history.evenSamples()[k], sampleNumber(analysed - 2 * k)) << written << " age " << 2 * k;
-            std::array<int32_t, 15> energies{};
-            history.energies(energies.data(), 1, 15);
             uint32_t expected = 0;
             for (int p = 1; p < 16; ++p)
             {
                 expected += square(sampleNumber(analysed - 2 * p + 2)) + square(sampleNumber(analysed - 2 * p + 1));
                 ASSERT_EQ(static_cast<uint32_t>(history.energy(p)), expected) << written << " lag " << p;
-                ASSERT_EQ(energies[static_cast<std::size_t>(p - 1)], history.energy(p)) << written << " lag " << p;
             }
         }
     }
