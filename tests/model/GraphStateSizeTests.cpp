@@ -1,6 +1,8 @@
 // What a small saved graph can make the note graph do: the memory of a load and the work of the
 // first recorded frame after it follow the bytes of the record, not the counts it claims. Memory
-// is the heap the message thread takes (the kit's allocation guard); time gets only a sanity bound.
+// is the heap the message thread takes (the kit's allocation guard). Time is compared only with
+// the same run's own references, which a loaded machine slows alike; the figures themselves are
+// the graph state benchmark's.
 
 #include "AllocationGuard.h"
 #include "GraphDataFixture.h"
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +26,15 @@ using testkit::Bytes;
 namespace
 {
 
-// Generous: the work is milliseconds; the faults this guards against took seconds to minutes.
-constexpr auto sanityBound = std::chrono::seconds(5);
+// A load or a walk of a chain sixteen times as long takes up to about 27 times as long (measured:
+// the load's allocations grow a little faster than the chain, and a short chain's time is mostly
+// the fixed cost of refreshing the tuner's table). One that walked the chain again for every
+// segment would take 256 times as long, as the faults this guards against did: seconds to minutes
+// for work of milliseconds.
+constexpr int chainScale = 16;
+constexpr int chainWalkRatioBound = 64;
+// Load stretches a run, never shortens it: the fastest of a few is the one to compare.
+constexpr int timedRuns = 3;
 
 // The graph record of the segments, in order.
 Bytes graphRecord(const GraphObjectList& segments)
@@ -121,6 +131,27 @@ protected:
         return guard.peakBytes();
     }
 
+    // A graph with nothing pending, so that one run leaves the next nothing to carry.
+    void freshGraph()
+    {
+        graph = std::make_shared<GraphData>(options);
+        graph->stopTimer();
+    }
+
+    // The fastest of timedRuns runs of the work, which returns the time it measured.
+    template <typename Work> static std::chrono::steady_clock::duration fastest(Work&& work)
+    {
+        auto best = std::chrono::steady_clock::duration::max();
+        for (int run = 0; run < timedRuns; ++run)
+            best = std::min(best, work());
+        return best;
+    }
+
+    static std::string milliseconds(std::chrono::steady_clock::duration time)
+    {
+        return std::to_string(std::chrono::duration<double, std::milli>(time).count()) + " ms";
+    }
+
     static std::string describe(const Cost& cost, std::size_t stateBytes)
     {
         return std::to_string(cost.peakBytes) + " bytes of heap, " +
@@ -149,22 +180,52 @@ TEST_F(GraphStateSize, AnOpenChainOfSegmentsJoinsInOneWalk)
         {"one-frame unvoiced stretches", false, static_cast<std::size_t>(GraphObject::maxUnvoicedFrames), true},
         {"one-frame notes of one target", true, static_cast<std::size_t>(count), false},
     };
+    const auto chainOf = [](bool voiced, int length)
+    {
+        GraphObjectList segments;
+        for (int i = 0; i < length; ++i)
+            segments.push_back(voiced ? makeNote(i, {60.0f + 0.0001f * static_cast<float>(i)}) : makeUnvoiced(i, 1));
+        return graphRecord(segments);
+    };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        graph->clear();
-        GraphObjectList segments;
-        for (int i = 0; i < count; ++i)
-            segments.push_back(c.voiced ? makeNote(i, {60.0f + 0.0001f * static_cast<float>(i)}) : makeUnvoiced(i, 1));
-        const Bytes state = graphRecord(segments);
-        segments.clear();
+        // The load and the join of a chain, against those of a chain a sixteenth as long.
+        struct Times
+        {
+            std::chrono::steady_clock::duration loading, joining;
+        };
+        const auto timesOf = [&](int length)
+        {
+            const Bytes chain = chainOf(c.voiced, length);
+            Times times;
+            times.loading = fastest(
+                [&]
+                {
+                    freshGraph();
+                    return load(chain).time;
+                });
+            times.joining = fastest(
+                [&]
+                {
+                    freshGraph();
+                    load(chain);
+                    return recordFrame(detectedFrame(length, 0.0f)).time;
+                });
+            return times;
+        };
+        const Times whole = timesOf(count);
+        const Times part = timesOf(count / chainScale);
+        EXPECT_LT(whole.loading, part.loading * chainWalkRatioBound)
+            << milliseconds(whole.loading) << " against " << milliseconds(part.loading);
+        EXPECT_LT(whole.joining, part.joining * chainWalkRatioBound)
+            << milliseconds(whole.joining) << " against " << milliseconds(part.joining);
 
+        freshGraph();
+        const Bytes state = chainOf(c.voiced, count);
         const Cost loading = load(state);
         ASSERT_EQ(graph->objects.size(), static_cast<std::size_t>(count));
         const Cost joining = recordFrame(detectedFrame(count, 0.0f));
-
-        EXPECT_LT(loading.time, sanityBound);
-        EXPECT_LT(joining.time, sanityBound);
         // A load holds what each segment is made of; the join a frame of 8 bytes and a rendered
         // record of 24 for each frame it touches, against 72 or more bytes of record per segment.
         EXPECT_LT(loading.peakBytes, count * (blankSegmentBytes() + 1024)) << describe(loading, state.size());
@@ -364,27 +425,42 @@ TEST_F(GraphStateSize, LongRestsBeyondTheAllowanceAreRefusedWithoutTheirFrames)
         {"a rest of a whole day, the longest ever saved", {GraphObject::maxStoredUnvoicedFrames}, false},
         {"a day in each of 100 records", std::vector<std::int32_t>(100, GraphObject::maxStoredUnvoicedFrames), false},
     };
-    for (const auto& c : cases)
+    const auto stateOf = [](const std::vector<std::int32_t>& rests)
     {
-        SCOPED_TRACE(c.what);
-        graph->clear();
-        graph->addObject(makeNote(0, 4, 60.0f));
         std::vector<Bytes> records;
-        std::int64_t frames = 0;
         std::int64_t start = 100;
-        for (const auto rest : c.rests)
+        for (const auto rest : rests)
         {
             // Starts past the int32 end are held where the record still fits; the allowance
             // refuses the load before such a record is reached.
             const auto fitting = std::min<std::int64_t>(start, std::numeric_limits<std::int32_t>::max() - rest);
             records.push_back(unvoicedRecordClaiming(static_cast<std::int32_t>(fitting), rest));
             start += rest;
-            frames += rest;
         }
-        const Bytes state = graphOfRecords(records);
+        return graphOfRecords(records);
+    };
+    const auto loadTime = [&](const Bytes& state, int expectedResult)
+    {
+        return fastest(
+            [&]
+            {
+                freshGraph();
+                return load(state, expectedResult).time;
+            });
+    };
+    // Loading the allowance makes its frames; a refused load must stop before making them.
+    std::optional<std::chrono::steady_clock::duration> allowanceLoad;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        graph->clear();
+        graph->addObject(makeNote(0, 4, 60.0f));
+        std::int64_t frames = 0;
+        for (const auto rest : c.rests)
+            frames += rest;
+        const Bytes state = stateOf(c.rests);
 
         const Cost cost = load(state, c.loads ? 0 : 1);
-        EXPECT_LT(cost.time, sanityBound);
         if (c.loads)
         {
             std::int64_t held = 0;
@@ -403,6 +479,25 @@ TEST_F(GraphStateSize, LongRestsBeyondTheAllowanceAreRefusedWithoutTheirFrames)
             EXPECT_TRUE(graph->objects.empty());
             // What the records hold themselves: a second of frames each at most.
             EXPECT_LT(cost.peakBytes, std::size_t{2} << 20) << describe(cost, state.size());
+        }
+
+        if (c.loads)
+        {
+            std::vector<std::int32_t> sixteenths;
+            for (const auto rest : c.rests)
+                sixteenths.push_back(rest / chainScale);
+            allowanceLoad = loadTime(state, 0);
+            const auto sixteenth = loadTime(stateOf(sixteenths), 0);
+            EXPECT_LT(*allowanceLoad, sixteenth * chainWalkRatioBound)
+                << milliseconds(*allowanceLoad) << " against " << milliseconds(sixteenth)
+                << " for rests a sixteenth as long";
+        }
+        else
+        {
+            ASSERT_TRUE(allowanceLoad.has_value()) << "the allowance's case comes first";
+            const auto refused = loadTime(state, 1);
+            EXPECT_LT(refused, *allowanceLoad) << milliseconds(refused) << " to refuse, against "
+                                               << milliseconds(*allowanceLoad) << " to load the allowance";
         }
     }
 }
