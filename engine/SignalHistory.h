@@ -32,6 +32,11 @@ public:
         xAll = all.data() + (mask & latency);
         xEven = even.data();
         totals = evenTotals.data();
+        for (uint64_t parity = 0; parity < 2; ++parity)
+        {
+            evenRings[parity] = even.data() + parity * 2 * size;
+            totalRings[parity] = evenTotals.data() + parity * 2 * size;
+        }
     }
 
     SignalHistory(const SignalHistory&) = delete;
@@ -40,21 +45,31 @@ public:
     void write(float sample) noexcept
     {
         ++count;
-        const uint64_t newest = mask - (count & mask);
-        all[newest] = sample;
-        all[newest + size] = sample;
-        const uint64_t ring = (count & 1) * 2 * size;
-        const uint64_t newestHalf = mask - ((count >> 1) & mask);
-        even[ring + newestHalf] = sample;
-        even[ring + newestHalf + size] = sample;
+        // Plain locals: the stores below are floats and cannot change them, so nothing is
+        // reloaded between them.
+        const uint64_t n = count;
+        const uint64_t m = mask;
+        const uint64_t s = size;
+        const uint64_t newest = m - (n & m);
+        float* const allSamples = all.data();
+        allSamples[newest] = sample;
+        allSamples[newest + s] = sample;
+        const uint64_t parity = n & 1;
+        const uint64_t newestHalf = m - ((n >> 1) & m);
+        float* const evenRing = evenRings[parity];
+        evenRing[newestHalf] = sample;
+        evenRing[newestHalf + s] = sample;
 
-        xAll = all.data() + ((newest + latency) & mask);
-        xEven = even.data() + ring + ((newestHalf + latency / 2) & mask);
-        totals = evenTotals.data() + ring + newestHalf;
-        const float analysed = xAll[0];
-        total += static_cast<uint32_t>(static_cast<int32_t>((analysed * analysed) * fixedScale));
-        totals[0] = total;
-        totals[size] = total;
+        float* const analysis = allSamples + ((newest + latency) & m);
+        xAll = analysis;
+        xEven = evenRing + ((newestHalf + latency / 2) & m);
+        uint32_t* const newestTotal = totalRings[parity] + newestHalf;
+        totals = newestTotal;
+        const float analysed = analysis[0];
+        const uint32_t sum = total + static_cast<uint32_t>(static_cast<int32_t>((analysed * analysed) * fixedScale));
+        total = sum;
+        newestTotal[0] = sum;
+        newestTotal[s] = sum;
     }
 
     // Zeroes the contents; the write count keeps running.
@@ -89,6 +104,9 @@ private:
     float* xAll = nullptr;
     float* xEven = nullptr;
     uint32_t* totals = nullptr;
+    // The even-age rings of each parity of the write count.
+    float* evenRings[2] = {};
+    uint32_t* totalRings[2] = {};
 };
 
 } // namespace varnok_audio
