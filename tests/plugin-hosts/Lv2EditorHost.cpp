@@ -1,5 +1,7 @@
 #include "Lv2EditorHost.h"
 
+#include "OpenGLDriver.h"
+
 #include <lv2/instance-access/instance-access.h>
 
 #include <dlfcn.h>
@@ -92,8 +94,12 @@ Lv2EditorHost::~Lv2EditorHost()
 
 void Lv2EditorHost::close()
 {
-    if (handle != nullptr)
-        descriptor->cleanup(handle);
+    if (handle == nullptr)
+        return;
+    // The UI loaded the GL driver, and the plug-in closes the display that holds it with its last
+    // instance: kept, the driver's memory is still known to the leak checker at exit.
+    varnok_audio::keepOpenGLDriverLoaded();
+    descriptor->cleanup(handle);
     handle = nullptr;
 }
 
