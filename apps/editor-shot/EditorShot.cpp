@@ -1,10 +1,13 @@
 #include "EditorShot.h"
 
+#include "GraphData.h"
+#include "ModalHost.h"
 #include "OpenGLComponent.h"
 #include "OutputFile.h"
 #include "PluginEditor.h"
 #include "PluginEditorComponent.h"
 #include "StateFile.h"
+#include "VarnokAudioProcessorEditor.h"
 #include "VarnokTunerAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -18,7 +21,12 @@ namespace editor_shot
 namespace
 {
 constexpr int maximumSettleMs = 600000;
-constexpr int snapshotWaitMs = 3000;
+// The editor settles on what the picture needs: the note graph has drained this many times since
+// the editor opened, so its views hold the graph's data, and the alert has faded in. A loaded
+// machine still meets the limit; the picture is taken when it runs out all the same.
+constexpr int settleDrains = 3;
+constexpr int settleLimitMs = 30000;
+constexpr int snapshotWaitMs = 30000;
 // Lets the playhead's connection attempt hand back the content before the processor goes.
 constexpr int teardownMs = 200;
 
@@ -64,6 +72,39 @@ bool parseSize(const std::string& text, Options& options)
 void runLoopFor(int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+}
+
+// Ticks at the note graph's drain period, started after the graph's own timer: the framework fires
+// due timers in the order they fall due, so each tick counted here comes after a drain.
+class DrainTicker : public juce::Timer
+{
+public:
+    DrainTicker() { startTimer(GraphData::timerIntervalMs); }
+    void timerCallback() override { ++ticks; }
+    int ticks = 0;
+};
+
+bool alertSettled(juce::AudioProcessorEditor& editor)
+{
+    auto* product = dynamic_cast<varnok_audio::VarnokAudioProcessorEditor*>(&editor);
+    if (product == nullptr)
+        return true;
+    const auto& alert = product->getAlertModalHost();
+    return ! alert.isFadingTowardsVisible() || alert.getAnimationStep() == varnok_audio::ModalHost::fadeSteps;
+}
+
+// Runs the editor until it has settled and at least leastMs have passed.
+void settle(juce::AudioProcessorEditor& editor, int leastMs)
+{
+    const DrainTicker drains;
+    const auto start = juce::Time::getMillisecondCounter();
+    const auto elapsed = [start] { return static_cast<int>(juce::Time::getMillisecondCounter() - start); };
+    while (elapsed() < leastMs || drains.ticks < settleDrains || ! alertSettled(editor))
+    {
+        if (elapsed() >= leastMs + settleLimitMs)
+            return;
+        runLoopFor(10);
+    }
 }
 
 // Still pictures of the OpenGL views, which a software snapshot would otherwise leave blank.
@@ -184,9 +225,11 @@ void printUsage(std::ostream& out)
         << "\n"
            "                   are clamped to them (default: the size stored in the state)\n"
            "  --tab N          page to show: 0 Simple, 1 Advanced, 2 Graphical (default: the state's)\n"
-           "  --settle-ms N    time the editor runs before the picture is taken, 0 to "
+           "  --settle-ms N    least time the editor runs before the picture is taken, 0 to "
         << maximumSettleMs
-        << " (default 600)\n"
+        << " (default 0);\n"
+           "                   it always runs until the note graph's data has reached its views and\n"
+           "                   the alert has faded in\n"
            "Needs an X display (DISPLAY). Exit codes: 0 written; 1 failed (no display, a failed write);\n"
            "2 nothing written: bad arguments, or a state file that is unreadable, empty, not a regular\n"
            "file or too large.\n";
@@ -242,7 +285,7 @@ int run(const Options& options, std::ostream& err)
         editor->addToDesktop(0);
         editor->setVisible(true);
         editor->toFront(true);
-        runLoopFor(options.settleMs);
+        settle(*editor, options.settleMs);
 
         const auto frozen = freezeOpenGLViews();
         const auto image = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);

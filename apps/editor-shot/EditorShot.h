@@ -22,7 +22,7 @@ struct Options
     std::optional<int> width;
     std::optional<int> height;
     std::optional<int> tab;
-    int settleMs = 600;
+    int settleMs = 0;
     bool help = false;
 };
 

@@ -131,9 +131,8 @@ TEST_F(EndToEnd, DemoVoiceRecordedByTheRenderHostShowsOnTheGraphicalPage)
     ASSERT_TRUE(juce::File(path("viewed.state")).replaceWithData(viewed.getData(), viewed.getSize()));
 
     constexpr int width = 1200, height = 800;
-    const auto shot =
-        runProgram({VARNOK_EDITOR_SHOT, "--state", path("viewed.state"), "--out", path("editor.png"), "--tab", "2",
-                    "--size", juce::String(width) + "x" + juce::String(height), "--settle-ms", "2000"});
+    const auto shot = runProgram({VARNOK_EDITOR_SHOT, "--state", path("viewed.state"), "--out", path("editor.png"),
+                                  "--tab", "2", "--size", juce::String(width) + "x" + juce::String(height)});
     ASSERT_EQ(shot.exitCode, 0) << shot.output;
     const auto picture = juce::ImageFileFormat::loadFrom(juce::File(path("editor.png")));
     ASSERT_TRUE(picture.isValid()) << "editor-shot wrote no readable PNG";
