@@ -408,6 +408,67 @@ TEST_P(PitchDetectors, EndTrackingWhereAGlideLeavesTheDetectionRange)
     EXPECT_EQ(periods[lost - 1], edgePeriod);
 }
 
+TEST_P(PitchDetectors, ApplyARangeOrReferenceChangedBetweenTwoSamplesAtOnce)
+{
+    // The detector works out the periods of the range's notes only when a note or the
+    // reference changes: a change must still count from the next sample on.
+    struct Row
+    {
+        const char* what;
+        std::function<double(double)> pitch;
+        std::function<void(testkit::FakeDetectorSettings&)> before, change;
+        // A tone brought into the range is found soon after; one tracked towards a raised edge
+        // never passes it.
+        bool broughtIn;
+    };
+    const auto narrowRange = [](testkit::FakeDetectorSettings& s)
+    {
+        s.lowestDetectableNote = 58.0f;
+        s.highestDetectableNote = 62.0f;
+    };
+    const Row rows[] = {
+        // 233 to 294 Hz: neither the voice nor its harmonics or subharmonics are in the range.
+        {"lowest note lowered below a voice", testkit::steadyPitch(220.0), narrowRange,
+         [](auto& s) { s.lowestDetectableNote = 55.0f; }, true},
+        // Against 410 Hz the range is 217 to 274 Hz.
+        {"reference lowered under a voice", testkit::steadyPitch(220.0), narrowRange,
+         [](auto& s) { s.referenceFrequency = 410.0f; }, true},
+        {"highest note lowered ahead of a glide", testkit::glide(200.0, 300.0, 0.1, 0.6), [](auto&) {},
+         [](auto& s) { s.highestDetectableNote = 60.0f; }, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        *settings = testkit::FakeDetectorSettings{};
+        row.before(*settings);
+        detector->reset();
+        const auto signal = voice(rate, 0.7, row.pitch);
+        const std::size_t changeAt = samples(rate, 0.3);
+        std::vector<std::optional<int>> periods;
+        for (std::size_t i = 0; i < signal.size(); ++i)
+        {
+            if (i == changeAt)
+                row.change(*settings);
+            periods.push_back(detector->period(signal[i]));
+        }
+        if (row.broughtIn)
+        {
+            const auto early = firstWhere(periods, 0, [](auto p) { return p.has_value(); });
+            ASSERT_GE(early, changeAt) << "reported " << periods[early].value_or(0) << " at sample " << early;
+            const auto found =
+                firstWhere(periods, changeAt, [this](auto p) { return p && std::abs(*p - rate / 220.0) <= 1.0; });
+            EXPECT_LT(found, changeAt + samples(rate, 0.03));
+        }
+        else
+        {
+            ASSERT_TRUE(periods[changeAt - 1].has_value());
+            const int edge = detector->getPimpl().getMinPeriod();
+            for (std::size_t i = changeAt; i < periods.size(); ++i)
+                ASSERT_GE(periods[i].value_or(edge), edge) << "sample " << i;
+        }
+    }
+}
+
 TEST_P(PitchDetectors, RejectVoicesBelowTheSilenceThreshold)
 {
     struct Row
