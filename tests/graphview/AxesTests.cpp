@@ -1,6 +1,7 @@
 #include "MessageLoop.h"
 #include "NoteRange.h"
 #include "RecordBytes.h"
+#include "Settling.h"
 #include "TimeRange.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ struct ChangeCounter : juce::ChangeListener
 // Lets the window values and change messages of the last writes arrive.
 void deliverMessages()
 {
-    testkit::runMessageLoopFor(50);
+    EXPECT_TRUE(testkit::deliverEchoes());
 }
 
 void expectRange(juce::Range<float> actual, float start, float end)

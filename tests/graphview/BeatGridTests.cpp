@@ -1,6 +1,7 @@
 #include "AllocationGuard.h"
 #include "BeatGrid.h"
 #include "MessageLoop.h"
+#include "Settling.h"
 
 #include <gtest/gtest.h>
 
@@ -168,13 +169,13 @@ TEST(BeatGrid, NewTempoOrWindowGivesNewLinesAndOneMessage)
     const auto t = timing(120.0, 4, 4);
     const auto range = axis(1000.0f, 500.0f, 4.0f);
     BeatGrid grid(t, range);
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(testkit::runAnimationTicks(3));
     ChangeCounter listener;
     grid.addChangeListener(&listener);
 
     t->update(60.0, 4, 4);
     ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return listener.count > 0; }));
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(testkit::runAnimationTicks(3));
     EXPECT_EQ(listener.count, 1);
     // Beat 1 s, bar 4 s.
     EXPECT_EQ(byLevel(grid.getLines()).at(1).size(), 3u);

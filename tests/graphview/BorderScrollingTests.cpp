@@ -3,21 +3,23 @@
 #include "MessageLoop.h"
 #include "NoteDetectionRangeOverlay.h"
 #include "PixelProbe.h"
+#include "PointerWatch.h"
 #include "RealMouse.h"
 #include "WorkspaceFakes.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace
 {
 using namespace graphview_test;
 
+// The server has moved the pointer when this returns; no window of the test's needs to see it.
 void keepMouseAway()
 {
     testkit::moveMouseTo(juce::Point<int>{2, 2});
-    testkit::runMessageLoopFor(30);
 }
 
 // Counts the notifications of a value.
@@ -57,10 +59,11 @@ struct Scrolling : testing::Test
         tools.install(fixture);
         // Low enough that the mouse can go well above the view.
         ASSERT_TRUE(fixture.show({60, 200}));
+        pointer.emplace(*fixture.view);
         // Time bounds of 0 to 30 s and notes of 23 to 96 leave room on every side.
         fixture.models.timeRange->setVisibleStart(10.0f);
         fixture.models.noteRange->setVisibleStart(40.0f);
-        testkit::runMessageLoopFor(50);
+        ASSERT_TRUE(fixture.settle());
     }
 
     void TearDown() override
@@ -77,6 +80,8 @@ struct Scrolling : testing::Test
 
     GraphViewFixture fixture;
     FakeTools tools;
+    // Made once the view is on screen.
+    std::optional<testkit::PointerWatch> pointer;
 };
 
 // Dragging past the workspace's right edge shows later times, tick after tick, and the pressed
@@ -84,11 +89,11 @@ struct Scrolling : testing::Test
 TEST_F(Scrolling, DragBeyondTheWorkspaceScrollsUntilTheMouseComesBackOrIsReleased)
 {
     ASSERT_TRUE(testkit::moveMouseTo(workspace(), {450, 250}));
-    testkit::runMessageLoopFor(40);
+    ASSERT_TRUE(pointer->waitForPointerAt(workspace(), {450, 250}));
     ASSERT_TRUE(testkit::pressMouseButton(1));
-    testkit::runMessageLoopFor(40);
+    ASSERT_TRUE(pointer->waitForPress());
     ASSERT_TRUE(testkit::moveMouseTo(workspace(), {900 + 100, 250}));
-    testkit::runMessageLoopFor(40);
+    ASSERT_TRUE(pointer->waitForPointerAt(workspace(), {900 + 100, 250}));
 
     // 100 pixels out: 0.14 wheel units of 125 pixels, towards later times.
     EXPECT_FLOAT_EQ(workspace().horizontalSpeed, -0.14f);
@@ -99,26 +104,31 @@ TEST_F(Scrolling, DragBeyondTheWorkspaceScrollsUntilTheMouseComesBackOrIsRelease
 
     const float before = timeStart();
     const int dragsBefore = tools.journal.drags;
-    testkit::runMessageLoopFor(300);
+    EXPECT_TRUE(testkit::runMessageLoopUntil(
+        [&] { return timeStart() > before + 0.05f && tools.journal.drags > dragsBefore + 3; },
+        "the view to scroll on with drags"));
     EXPECT_GT(timeStart(), before + 0.05f);
     // Drags arrive without motion, each at the time now under the mouse.
     EXPECT_GT(tools.journal.drags, dragsBefore + 3);
     EXPECT_NEAR(tools.journal.lastTime, fixture.models.timeRange->pixelToValue(1000.0f), 0.01f);
     EXPECT_EQ(noteStart(), 40.0f);
 
+    // Back inside: once a tick that was due has gone, a dozen more scroll nothing.
     ASSERT_TRUE(testkit::moveMouseTo(workspace(), {880, 250}));
-    testkit::runMessageLoopFor(60);
+    ASSERT_TRUE(pointer->waitForPointerAt(workspace(), {880, 250}));
+    ASSERT_TRUE(fixture.settle(2));
     const float inside = timeStart();
-    testkit::runMessageLoopFor(200);
+    ASSERT_TRUE(fixture.settle(12));
     EXPECT_EQ(timeStart(), inside);
 
     ASSERT_TRUE(testkit::moveMouseTo(workspace(), {450, -60}));
-    testkit::runMessageLoopFor(200);
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return noteStart() > 40.0f; }, "the notes to scroll up"));
     EXPECT_GT(noteStart(), 40.0f);
     ASSERT_TRUE(testkit::releaseMouseButton(1));
-    testkit::runMessageLoopFor(60);
+    ASSERT_TRUE(pointer->waitForRelease());
+    ASSERT_TRUE(fixture.settle(2));
     const float released = noteStart();
-    testkit::runMessageLoopFor(200);
+    ASSERT_TRUE(fixture.settle(12));
     EXPECT_EQ(noteStart(), released);
 }
 
@@ -126,16 +136,18 @@ TEST_F(Scrolling, DragBeyondTheWorkspaceScrollsUntilTheMouseComesBackOrIsRelease
 TEST_F(Scrolling, ScrollToolDragsDoNotScrollAtTheBorder)
 {
     ASSERT_TRUE(testkit::moveMouseTo(workspace(), {450, 250}));
-    testkit::runMessageLoopFor(40);
+    ASSERT_TRUE(pointer->waitForPointerAt(workspace(), {450, 250}));
     ASSERT_TRUE(testkit::pressMouseButton(2));
-    testkit::runMessageLoopFor(40);
+    ASSERT_TRUE(pointer->waitForPress());
     ASSERT_EQ(workspace().interaction.getPressedTool(), tools.scroll);
     ASSERT_TRUE(testkit::moveMouseTo(workspace(), {900 + 150, -80}));
-    testkit::runMessageLoopFor(300);
+    ASSERT_TRUE(pointer->waitForPointerAt(workspace(), {900 + 150, -80}));
+    // Many ticks with the pointer far out: a border scroll would have moved both axes.
+    ASSERT_TRUE(fixture.settle(18));
     EXPECT_EQ(timeStart(), 10.0f);
     EXPECT_EQ(noteStart(), 40.0f);
     ASSERT_TRUE(testkit::releaseMouseButton(2));
-    testkit::runMessageLoopFor(40);
+    ASSERT_TRUE(pointer->waitForRelease());
 }
 
 // --- Detection-range overlay ------------------------------------------------------------------
@@ -149,7 +161,7 @@ struct DetectionRange : Scrolling
     {
         options().detectionRangeLow.property.setValue(low);
         options().detectionRangeHigh.property.setValue(high);
-        testkit::runMessageLoopFor(60);
+        ASSERT_TRUE(fixture.settle());
     }
 
     int pixelOfNote(float note) { return juce::roundToInt(fixture.models.noteRange->valueToPixel(note)); }
@@ -184,7 +196,7 @@ TEST_F(DetectionRange, EdgesDragWithinTheirLimitsAndNotifyOnce)
         SCOPED_TRACE(c.name);
         setEdges(c.low, c.high);
         fixture.models.noteRange->setVisibleStart(c.windowStart);
-        testkit::runMessageLoopFor(40);
+        ASSERT_TRUE(fixture.settle());
         ValueCounter lowNotes(options().detectionRangeLow.valueObject);
         ValueCounter highNotes(options().detectionRangeHigh.valueObject);
 
@@ -192,13 +204,14 @@ TEST_F(DetectionRange, EdgesDragWithinTheirLimitsAndNotifyOnce)
         const int edgeY = pixelOfNote(static_cast<float>(c.lowEdge ? c.low : c.high));
         ASSERT_TRUE(overlay().hitTest(x, edgeY + 4));
         ASSERT_TRUE(testkit::moveMouseTo(overlay(), {x, edgeY + 4}));
-        testkit::runMessageLoopFor(40);
+        ASSERT_TRUE(pointer->waitForPointerAt(overlay(), {x, edgeY + 4}));
         ASSERT_TRUE(testkit::pressMouseButton(1));
-        testkit::runMessageLoopFor(40);
+        ASSERT_TRUE(pointer->waitForPress());
         ASSERT_TRUE(testkit::moveMouseTo(overlay(), {x, pixelOfNote(c.dragToNote)}));
-        testkit::runMessageLoopFor(40);
+        ASSERT_TRUE(pointer->waitForPointerAt(overlay(), {x, pixelOfNote(c.dragToNote)}));
         ASSERT_TRUE(testkit::releaseMouseButton(1));
-        testkit::runMessageLoopFor(100);
+        ASSERT_TRUE(pointer->waitForRelease());
+        ASSERT_TRUE(fixture.settle());
 
         EXPECT_EQ(options().detectionRangeLow.property.getValue(), c.expectedLow);
         EXPECT_EQ(options().detectionRangeHigh.property.getValue(), c.expectedHigh);
@@ -217,7 +230,7 @@ TEST_F(DetectionRange, OnlyTheEdgesTakeTheMouse)
 {
     setEdges(36, 40);
     fixture.models.noteRange->setVisibleStart(30.0f);
-    testkit::runMessageLoopFor(40);
+    ASSERT_TRUE(fixture.settle());
     const int low = pixelOfNote(36.0f);
     const int high = pixelOfNote(40.0f);
     for (const int y : {low - 5, low, low + 5, high - 5, high + 5})
@@ -226,7 +239,9 @@ TEST_F(DetectionRange, OnlyTheEdgesTakeTheMouse)
         EXPECT_FALSE(overlay().hitTest(30, y)) << y;
 
     ASSERT_TRUE(testkit::clickAt(overlay(), {500, (low + high) / 2}));
-    testkit::runMessageLoopFor(80);
+    ASSERT_TRUE(pointer->waitForPress());
+    ASSERT_TRUE(pointer->waitForRelease());
+    ASSERT_TRUE(fixture.settle());
     EXPECT_EQ(tools.journal.lines,
               (std::vector<std::string>{"select.down(none)", "select.mods", "select.up", "select.click(none)"}));
     EXPECT_EQ(options().detectionRangeLow.property.getValue(), 36);
@@ -238,13 +253,13 @@ TEST_F(DetectionRange, DraggingAboveTheOverlayScrollsTheNotesUp)
 {
     setEdges(36, 84);
     fixture.models.noteRange->setVisibleStart(30.0f);
-    testkit::runMessageLoopFor(40);
+    ASSERT_TRUE(fixture.settle());
     ASSERT_TRUE(testkit::moveMouseTo(overlay(), {300, pixelOfNote(36.0f)}));
-    testkit::runMessageLoopFor(40);
+    ASSERT_TRUE(pointer->waitForPointerAt(overlay(), {300, pixelOfNote(36.0f)}));
     ASSERT_TRUE(testkit::pressMouseButton(1));
-    testkit::runMessageLoopFor(40);
+    ASSERT_TRUE(pointer->waitForPress());
     ASSERT_TRUE(testkit::moveMouseTo(overlay(), {300, -100}));
-    testkit::runMessageLoopFor(40);
+    ASSERT_TRUE(pointer->waitForPointerAt(overlay(), {300, -100}));
 
     EXPECT_FLOAT_EQ(overlay().verticalSpeed, 0.14f);
     EXPECT_EQ(overlay().horizontalSpeed, 0.0f);
@@ -252,15 +267,17 @@ TEST_F(DetectionRange, DraggingAboveTheOverlayScrollsTheNotesUp)
     overlay().timerCallback();
     const float after = fixture.models.noteRange->getVisibleRange().getStart();
     EXPECT_NEAR((after - before) * fixture.models.noteRange->getZoom(), 14.0f, 0.01f);
-    testkit::runMessageLoopFor(150);
+    EXPECT_TRUE(testkit::runMessageLoopUntil(
+        [&] { return fixture.models.noteRange->getVisibleRange().getStart() > after; }, "the notes to scroll on"));
     EXPECT_GT(fixture.models.noteRange->getVisibleRange().getStart(), after);
     // The time axis has no part in it.
     EXPECT_EQ(fixture.models.timeRange->getVisibleRange().getStart(), 10.0f);
 
     ASSERT_TRUE(testkit::releaseMouseButton(1));
-    testkit::runMessageLoopFor(40);
+    ASSERT_TRUE(pointer->waitForRelease());
+    ASSERT_TRUE(fixture.settle(2));
     const float released = fixture.models.noteRange->getVisibleRange().getStart();
-    testkit::runMessageLoopFor(200);
+    ASSERT_TRUE(fixture.settle(12));
     EXPECT_EQ(fixture.models.noteRange->getVisibleRange().getStart(), released);
 }
 

@@ -6,7 +6,6 @@
 #include "GraphObject.h"
 #include "MessageLoop.h"
 #include "OpenGLDriver.h"
-#include "RealtimeSafeChangeBroadcaster.h"
 #include "ScreenCapture.h"
 #include "ScreenPixels.h"
 #include "Screenshots.h"
@@ -82,10 +81,7 @@ GraphViewFixture::~GraphViewFixture()
     EXPECT_TRUE(testkit::deliverEchoes());
 }
 
-// The models' real-time broadcasters, the border scrolling and the animations tick alike, so
-// counting one timer's ticks counts theirs.
-static_assert(varnok_audio::RealtimeSafeChangeBroadcaster::tickMilliseconds ==
-              varnok_audio::AnimationBase<juce::Component>::tickMilliseconds);
+// The border scrolling ticks with the animations, so counting one timer's ticks counts its too.
 static_assert(BorderScrollingComponent::tickMilliseconds ==
               varnok_audio::AnimationBase<juce::Component>::tickMilliseconds);
 

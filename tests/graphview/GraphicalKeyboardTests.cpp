@@ -3,6 +3,7 @@
 #include "IsolatedLayers.h"
 #include "MessageLoop.h"
 #include "PixelProbe.h"
+#include "PointerWatch.h"
 #include "RealKeyboard.h"
 #include "RealMouse.h"
 
@@ -299,7 +300,7 @@ TEST(GraphicalKeyboard, ClickTogglesTheNoteInEveryOctaveOrWithShiftOnlyThatOne)
             ASSERT_TRUE(testkit::clickAt(k.keyboard(), step.at)) << step.what;
             ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return noteStates(options) == expected; })) << step.what;
         }
-        testkit::runMessageLoopFor(50);
+        ASSERT_TRUE(k.f.settle());
         EXPECT_EQ(noteStates(options), expected) << step.what;
     }
 
@@ -307,9 +308,14 @@ TEST(GraphicalKeyboard, ClickTogglesTheNoteInEveryOctaveOrWithShiftOnlyThatOne)
     k.f.view->noteRange->setVisibleStart(23.0f);
     ASSERT_EQ(k.f.view->noteRange->getVisibleRange().getStart(), 23.0f);
     const auto before = noteStates(options);
+    testkit::PointerWatch pointer(*k.f.view);
     for (const int x : {30, 80})
+    {
         ASSERT_TRUE(testkit::clickAt(k.keyboard(), {x, 495})); // 23.17
-    testkit::runMessageLoopFor(100);
+        ASSERT_TRUE(pointer.waitForPress());
+        ASSERT_TRUE(pointer.waitForRelease());
+    }
+    ASSERT_TRUE(k.f.settle());
     EXPECT_EQ(noteStates(options), before);
     k.f.view->noteRange->setVisibleStart(firstNote);
 

@@ -9,8 +9,11 @@
 #include "ScreenCapture.h"
 #include "ScreenPixels.h"
 #include "Screenshots.h"
+#include "Settling.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <memory>
 #include <stdexcept>
@@ -294,9 +297,16 @@ TEST(OpenGLView, SuspendedViewShowsAnOpaqueSnapshotOfItsLastFrame)
     EXPECT_EQ(testkit::countPixels(snapshot, snapshot.getBounds(), [](juce::Colour p) { return p.getAlpha() < 255; }),
               0);
 
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return testkit::captureOnScreen(view).isValid(); }));
-    testkit::runMessageLoopFor(200);
-    const auto frozen = testkit::captureOnScreen(view);
+    juce::Image frozen;
+    ASSERT_TRUE(testkit::waitForScreen(
+        view,
+        [&](const juce::Image& shown)
+        {
+            return std::all_of(std::begin(probes), std::end(probes),
+                               [&](const Probe& probe)
+                               { return testkit::pixelNear(shown, probe.spot.x, probe.spot.y, probe.colour); });
+        },
+        "the snapshot in place of the frames", frozen));
     testkit::saveScreenshot(frozen);
     for (const auto& probe : probes)
     {
@@ -417,6 +427,9 @@ TEST(OpenGLView, BrokenShaderLeavesTheViewToItsClearColourAndIsLoggedOnce)
             view.addOpenGLChild(layer);
             ASSERT_TRUE(testkit::showOnDesktop(view, {100, 100}));
             ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return screenShows(view, {150, 120}, clearColour); }));
+            // Ten frames asked for, each given time to run. A failed view counts no frame and runs
+            // no job, so there is nothing to wait for; on a slow machine fewer may run, which can
+            // hide a retry but never fail a sound view.
             for (int i = 0; i < 10; ++i)
             {
                 view.repaintOpenGL();
@@ -442,6 +455,7 @@ TEST(OpenGLView, BrokenShaderLeavesTheViewToItsClearColourAndIsLoggedOnce)
                     view.repaintOpenGL();
                     return attempts == 2;
                 }));
+            // Time for later frames to try a third time; nothing shows that they ran (see above).
             testkit::runMessageLoopFor(100);
             EXPECT_EQ(attempts, 2);
             output = captured.take();
@@ -524,14 +538,15 @@ TEST(OpenGLView, AnimatedLayerAsksItsViewForFrames)
     layer->setBounds(100, 100, 100, 50);
     view.addOpenGLChild(layer);
     ASSERT_TRUE(showView(view));
-    testkit::runMessageLoopFor(300);
+    // Counted in the layer's own animation ticks: each one could have asked for a frame.
+    ASSERT_TRUE(testkit::runAnimationTicks(18));
     const auto idle = layer->frames;
-    testkit::runMessageLoopFor(300);
+    ASSERT_TRUE(testkit::runAnimationTicks(18));
     ASSERT_EQ(layer->frames, idle) << "frames came without being asked for";
 
     layer->ticksLeft = 10;
     ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return layer->ticksLeft == 0; }));
-    testkit::runMessageLoopFor(100);
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return layer->frames - idle >= 3; }, "the frames it asked for"));
     EXPECT_GE(layer->frames - idle, 3);
     testkit::saveScreenshot(testkit::captureOnScreen(view));
 }
@@ -569,6 +584,7 @@ TEST(OpenGLView, ThreadedHandlesComeAndGoWhileTwoViewsDraw)
         }
         left.repaintOpenGL();
         right.repaintOpenGL();
+        // The churn's pace, so that frames run in between; nothing waits on it.
         testkit::runMessageLoopFor(4);
     }
     left.resumeOpenGL();

@@ -135,7 +135,7 @@ protected:
             pressButton();
             releaseButton();
         }
-        testkit::runMessageLoopFor(50);
+        ASSERT_TRUE(f->settle());
     }
     void holdShift(HeldKey& shift)
     {
@@ -192,7 +192,7 @@ TEST_F(TimelineOnScreen, ShiftClickSeeksToTheTimeUnderTheMouse)
     HeldKey shift(XK_Shift_L);
     holdShift(shift);
     pressAt({110, 10});
-    testkit::runMessageLoopFor(100);
+    ASSERT_TRUE(f->settle(6));
     EXPECT_NEAR(timeline().dragTime, 1.22f, 1e-5f);
     releaseButton();
     ASSERT_EQ(playhead->positionRequests.size(), 1u);
@@ -332,8 +332,10 @@ TEST(TimelineReWire, BadgeGoesWhileTheStandInDeviceKeepsTheLinkLive)
         f->saveScreenshot();
 
         // Five seconds without a report: the link is down and the badge is back.
+        // Lets the last report land: it crosses a socket to the client's thread, which shows nothing
+        // of what it has taken, so the playhead's own polls are counted instead.
         device.setSilent(true);
-        testkit::runMessageLoopFor(150);
+        ASSERT_TRUE(testkit::runMessageLoopForTicks(5, ReWirePlayhead::timerIntervalMs));
         clock.advance(5000);
         ASSERT_FALSE(playhead->isReWireLive());
         EXPECT_TRUE(f->waitForScreen([](const juce::Image& image) { return badgePixels(image) > 30; }));

@@ -1,6 +1,7 @@
 #include "GraphViewFixture.h"
 #include "MessageLoop.h"
 #include "PixelProbe.h"
+#include "PointerWatch.h"
 #include "RealKeyboard.h"
 #include "RealMouse.h"
 #include "WorkspaceFakes.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,31 +61,35 @@ juce::Colour over(juce::Colour top, juce::Colour below)
     return below.overlaidWith(top).withAlpha(1.0f);
 }
 
+// The server has moved the pointer when this returns; no window of the test's needs to see it.
 void keepMouseAway()
 {
     testkit::moveMouseTo(juce::Point<int>{2, 2});
-    testkit::runMessageLoopFor(30);
 }
 
-// A press and release of the button at a point of the workspace, without moving in between.
-testing::AssertionResult clickWorkspace(GraphViewFixture& fixture, juce::Point<int> at, unsigned int button = 1)
+// A press and release of the button at a point of the workspace, without moving in between, each
+// awaited until the view has seen it. (Under load the release can wait in the client's queue until
+// the next event reaches the framework's connection; the watch nudges the pointer for it.)
+testing::AssertionResult clickWorkspace(GraphViewFixture& fixture, testkit::PointerWatch& pointer, juce::Point<int> at,
+                                        unsigned int button = 1)
 {
-    auto result = testkit::moveMouseTo(workspaceOf(fixture), at);
-    testkit::runMessageLoopFor(40);
+    auto& workspace = workspaceOf(fixture);
+    auto result = testkit::moveMouseTo(workspace, at);
+    if (result)
+        result = pointer.waitForPointerAt(workspace, at);
     if (result)
         result = testkit::pressMouseButton(button);
-    testkit::runMessageLoopFor(40);
+    if (result)
+        result = pointer.waitForPress();
     if (result)
         result = testkit::releaseMouseButton(button);
-    // Under load the release can wait in the client's queue until the next event reaches the
-    // framework's connection; a motion to the same point delivers it, as a user's hand would.
-    for (int tries = 0; result && tries < 100 && workspaceOf(fixture).interaction.getPressedTool() != nullptr; ++tries)
-    {
-        testkit::runMessageLoopFor(20);
-        if (workspaceOf(fixture).interaction.getPressedTool() != nullptr)
-            result = testkit::moveMouseTo(workspaceOf(fixture), at);
-    }
-    testkit::runMessageLoopFor(60);
+    if (result)
+        result = pointer.waitForRelease();
+    if (result)
+        result = pointer.waitFor([&] { return workspace.interaction.getPressedTool() == nullptr; },
+                                 "the pressed tool to let go");
+    if (result)
+        result = fixture.settle();
     return result;
 }
 
@@ -335,13 +341,16 @@ struct Dispatch : testing::Test
         graph.addObject(noteA);
         graph.addObject(noteB);
         tools.journal.names = {{noteA.get(), "A"}, {noteB.get(), "B"}};
-        testkit::runMessageLoopFor(50);
+        ASSERT_TRUE(fixture.settle());
+        pointer.emplace(*fixture.view);
     }
 
     void TearDown() override { keepMouseAway(); }
 
     GraphViewFixture fixture;
     FakeTools tools;
+    // Made once the view is on screen.
+    std::optional<testkit::PointerWatch> pointer;
     // 0.2 to 0.598 s at 60, 0.8 to 1.198 s at 62.
     std::shared_ptr<GraphObject> noteA = makeShownNote(100, 200, 60.0f, 60.0f);
     std::shared_ptr<GraphObject> noteB = makeShownNote(400, 200, 62.0f, 62.0f);
@@ -514,8 +523,8 @@ TEST_F(Dispatch, EachPressGoesToTheRightTool)
                 control.emplace(controlKey);
             if (c.shift)
                 shift.emplace(XK_Shift_L);
-            testkit::runMessageLoopFor(30);
-            ASSERT_TRUE(clickWorkspace(fixture, at, c.button));
+            // The button events carry the keys held at the server, so they need no wait.
+            ASSERT_TRUE(clickWorkspace(fixture, *pointer, at, c.button));
         }
         // A loaded server may deliver the release late; it must not spill into the next case.
         testkit::runMessageLoopUntil(
@@ -524,7 +533,7 @@ TEST_F(Dispatch, EachPressGoesToTheRightTool)
                 return tools.journal.lines.size() >= c.expected.size() &&
                        workspaceOf(fixture).interaction.getPressedTool() == nullptr;
             });
-        testkit::runMessageLoopFor(30);
+        ASSERT_TRUE(fixture.settle());
         EXPECT_EQ(tools.journal.lines, c.expected);
         EXPECT_EQ(selectedOf(graph), c.selectedAfter);
         EXPECT_EQ(workspaceOf(fixture).interaction.getPressedTool(), nullptr);
@@ -540,18 +549,21 @@ TEST_F(Dispatch, DragsGoToThePressedToolAndSecondPressesAreIgnored)
     const auto from = pixelAt(fixture, 1.5f, 55.0f);
     const auto to = pixelAt(fixture, 1.6f, 53.0f);
     ASSERT_TRUE(testkit::moveMouseTo(workspace, from));
-    testkit::runMessageLoopFor(40);
+    ASSERT_TRUE(pointer->waitForPointerAt(workspace, from));
     ASSERT_TRUE(testkit::pressMouseButton(1));
-    testkit::runMessageLoopFor(40);
+    ASSERT_TRUE(pointer->waitForPress());
     ASSERT_TRUE(testkit::moveMouseTo(workspace, to));
-    testkit::runMessageLoopFor(40);
+    ASSERT_TRUE(pointer->waitForPointerAt(workspace, to));
+    const auto middleHeld = [] { return juce::ModifierKeys::currentModifiers.isMiddleButtonDown(); };
     ASSERT_TRUE(testkit::pressMouseButton(2));
-    testkit::runMessageLoopFor(40);
+    ASSERT_TRUE(pointer->waitFor(middleHeld, "the second button's press"));
     ASSERT_TRUE(testkit::releaseMouseButton(2));
-    testkit::runMessageLoopFor(40);
+    ASSERT_TRUE(pointer->waitFor([&] { return ! middleHeld(); }, "the second button's release"));
+    ASSERT_TRUE(fixture.settle());
     EXPECT_EQ(workspace.interaction.getPressedTool(), &tools.active);
     ASSERT_TRUE(testkit::releaseMouseButton(1));
-    testkit::runMessageLoopFor(60);
+    ASSERT_TRUE(pointer->waitForRelease());
+    ASSERT_TRUE(fixture.settle());
 
     // The release of the second button ends the gesture it never started.
     EXPECT_EQ(tools.journal.lines, (Lines{"active.down(none)", "active.mods", "active.up(dragged)"}));
@@ -572,15 +584,15 @@ TEST_F(Dispatch, EachClickSelectionIsOneUndoStep)
     tools.active.handlesRelease = false;
     ASSERT_TRUE(graph.getUndoStack().empty());
 
-    ASSERT_TRUE(clickWorkspace(fixture, pixelAt(fixture, 0.4f, 60.0f)));
+    ASSERT_TRUE(clickWorkspace(fixture, *pointer, pixelAt(fixture, 0.4f, 60.0f)));
     EXPECT_EQ(selectedOf(graph), (std::vector<const GraphObject*>{noteA.get()}));
     EXPECT_EQ(graph.getUndoStack().size(), 1u);
 
     // A click on the selected note changes nothing and adds nothing.
-    ASSERT_TRUE(clickWorkspace(fixture, pixelAt(fixture, 0.4f, 60.0f)));
+    ASSERT_TRUE(clickWorkspace(fixture, *pointer, pixelAt(fixture, 0.4f, 60.0f)));
     EXPECT_EQ(graph.getUndoStack().size(), 1u);
 
-    ASSERT_TRUE(clickWorkspace(fixture, pixelAt(fixture, 1.0f, 62.0f)));
+    ASSERT_TRUE(clickWorkspace(fixture, *pointer, pixelAt(fixture, 1.0f, 62.0f)));
     EXPECT_EQ(selectedOf(graph), (std::vector<const GraphObject*>{noteB.get()}));
     EXPECT_EQ(graph.getUndoStack().size(), 1u);
 
@@ -600,7 +612,7 @@ TEST_F(Dispatch, NoteUnderTheMouseIsOnlyFoundInsideTheWorkspace)
     auto low = makeShownNote(650, 100, 50.0f, 50.0f);
     fixture.models.graphData->addObject(low);
     ASSERT_TRUE(testkit::moveMouseTo(workspace, pixelAt(fixture, 0.4f, 60.2f)));
-    testkit::runMessageLoopFor(40);
+    ASSERT_TRUE(pointer->waitForPointerAt(workspace, pixelAt(fixture, 0.4f, 60.2f)));
     ASSERT_NE(workspace.getNoteObjectUnderMouse(), nullptr);
     EXPECT_EQ(workspace.getNoteObjectUnderMouse()->object, noteA);
 
@@ -609,7 +621,7 @@ TEST_F(Dispatch, NoteUnderTheMouseIsOnlyFoundInsideTheWorkspace)
                                         fixture.models.noteRange->pixelToValue(static_cast<float>(belowEdge.y))),
               nullptr);
     ASSERT_TRUE(testkit::moveMouseTo(workspace, belowEdge));
-    testkit::runMessageLoopFor(40);
+    ASSERT_TRUE(pointer->waitForPointerAt(workspace, belowEdge));
     EXPECT_EQ(workspace.getNoteObjectUnderMouse(), nullptr);
 }
 
@@ -621,8 +633,8 @@ TEST_F(Dispatch, CursorFollowsTheToolAPressWouldChoose)
     const juce::MouseCursor crosshair(juce::MouseCursor::CrosshairCursor);
     tools.active.cursor = crosshair;
     ASSERT_TRUE(testkit::moveMouseTo(workspace, pixelAt(fixture, 1.5f, 55.0f)));
-    testkit::runMessageLoopFor(60);
-    EXPECT_TRUE(workspace.getMouseCursor() == crosshair);
+    ASSERT_TRUE(pointer->waitForPointerAt(workspace, pixelAt(fixture, 1.5f, 55.0f)));
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return workspace.getMouseCursor() == crosshair; }));
     {
         HeldKey control(controlKey);
         ASSERT_TRUE(control.pressed());

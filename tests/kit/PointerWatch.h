@@ -1,7 +1,8 @@
 #pragma once
 // Watches the pointer events that reach a component and everything inside it, so that a test that
 // drives the real pointer waits until the program has seen a move, a press or a release, instead
-// of sleeping for a time a loaded machine may outlast. Message thread.
+// of sleeping for a time a loaded machine may outlast. Message thread; make it once the component
+// is on screen (one made before a graph view was shown was seen to hear none of its events).
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,6 +31,11 @@ public:
     testing::AssertionResult waitForPress();
     testing::AssertionResult waitForRelease();
 
+    // Until the condition on what the program has seen holds (a second button's press, which reaches
+    // no component, shows in the framework's modifier keys). Nudges the pointer now and then, for
+    // the events the framework holds unseen.
+    testing::AssertionResult waitFor(const std::function<bool()>& seen, const std::string& awaited);
+
     int presses = 0;
     int releases = 0;
 
@@ -37,8 +43,6 @@ public:
     static constexpr juce::uint32 nudgeIntervalMilliseconds = 250;
 
 private:
-    // Nudges the pointer now and then while it waits, for the events the framework holds unseen.
-    testing::AssertionResult waitFor(const std::function<bool()>& seen, const std::string& awaited);
     void note(const juce::MouseEvent& event);
     void mouseMove(const juce::MouseEvent& event) override { note(event); }
     void mouseEnter(const juce::MouseEvent& event) override { note(event); }

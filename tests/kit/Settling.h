@@ -4,6 +4,7 @@
 
 #include "AnimationBase.h"
 #include "MessageLoop.h"
+#include "RealtimeSafeChangeBroadcaster.h"
 #include "VisibleRange.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -25,9 +26,11 @@ inline testing::AssertionResult deliverEchoes()
 
 static_assert(varnok_audio::VisibleRange<float>::tickMilliseconds ==
               varnok_audio::AnimationBase<juce::Component>::tickMilliseconds);
+static_assert(varnok_audio::RealtimeSafeChangeBroadcaster::tickMilliseconds ==
+              varnok_audio::AnimationBase<juce::Component>::tickMilliseconds);
 
-// The given number of ticks of the widgets' 16 ms timers (animations and visible ranges), then the
-// echoes of the last ones.
+// The given number of ticks of the 16 ms timers (the widgets' animations and visible ranges, the
+// models' real-time broadcasters), then the echoes of the last ones.
 inline testing::AssertionResult runAnimationTicks(int ticks)
 {
     if (auto ticked = runMessageLoopForTicks(ticks, varnok_audio::AnimationBase<juce::Component>::tickMilliseconds);
