@@ -2,6 +2,7 @@
 #include "DesktopWindows.h"
 #include "MessageLoop.h"
 #include "PixelProbe.h"
+#include "PointerWatch.h"
 #include "RealMouse.h"
 #include "ScreenCapture.h"
 #include "Screenshots.h"
@@ -79,12 +80,13 @@ TEST(CheckboxOnScreen, RealClicksRunThroughTheStateTable)
 
     // Pressed on the box, released beside it: no click.
     panel.box.setState(Checkbox::unchecked, false);
+    testkit::PointerWatch pointer(panel);
     ASSERT_TRUE(testkit::moveMouseTo(panel.box, {10, 10}));
     ASSERT_TRUE(testkit::pressMouseButton());
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return panel.box.isMouseButtonDown(); }, "the press on the box"));
+    ASSERT_TRUE(pointer.waitFor([&] { return panel.box.isMouseButtonDown(); }, "the press on the box"));
     ASSERT_TRUE(testkit::moveMouseTo(panel, {5, 55}));
     ASSERT_TRUE(testkit::releaseMouseButton());
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return ! panel.box.isMouseButtonDown(); }, "the release"));
+    ASSERT_TRUE(pointer.waitFor([&] { return ! panel.box.isMouseButtonDown(); }, "the release"));
     ASSERT_TRUE(testkit::deliverEchoes());
     EXPECT_EQ(panel.box.state, Checkbox::unchecked);
     EXPECT_EQ(panel.messages, 3);

@@ -4,6 +4,7 @@
 #include "MessageLoop.h"
 #include "ParameterHost.h"
 #include "PixelProbe.h"
+#include "PointerWatch.h"
 #include "RealMouse.h"
 #include "ScreenCapture.h"
 #include "Screenshots.h"
@@ -97,12 +98,11 @@ TEST(ParameterWidgetsOnScreen, RealDragOnTheValueBoxIsOneGestureAndAClickOpensTy
     ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return screenShows(panel.slider, {64, 27}, light); }));
 
     // From 200 (half way), 39 of the bar's 130 pixels to the right: 30 % of the range more.
+    testkit::PointerWatch pointer(panel);
     ASSERT_TRUE(testkit::moveMouseTo(panel.slider, {20, 15}));
-    ASSERT_TRUE(
-        testkit::runMessageLoopUntil([&] { return panel.slider.isMouseOver(true); }, "the pointer over the value box"));
+    ASSERT_TRUE(pointer.waitFor([&] { return panel.slider.isMouseOver(true); }, "the pointer over the value box"));
     ASSERT_TRUE(testkit::pressMouseButton());
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return panel.slider.isMouseButtonDown(true); },
-                                             "the press on the value box"));
+    ASSERT_TRUE(pointer.waitFor([&] { return panel.slider.isMouseButtonDown(true); }, "the press on the value box"));
     for (int x = 26; x <= 59; x += 3)
     {
         ASSERT_TRUE(testkit::moveMouseTo(panel.slider, {x, 15}));
