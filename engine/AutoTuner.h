@@ -7,11 +7,26 @@
 #include "PitchCurveCorrector.h"
 #include "Tuner.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
 namespace varnok_audio
 {
+
+// What the note states stand on: the count of their writes, and whatever else they follow (the
+// settings' own choice).
+struct NoteStatesVersion
+{
+    uint64_t writes = 0;
+    uint64_t overrides = 0;
+
+    bool operator==(const NoteStatesVersion& other) const noexcept
+    {
+        return writes == other.writes && overrides == other.overrides;
+    }
+    bool operator!=(const NoteStatesVersion& other) const noexcept { return ! (*this == other); }
+};
 
 class AutoTuner : public Tuner
 {
@@ -31,6 +46,10 @@ public:
         virtual float getPitchTolerance() const = 0;
         // Seconds.
         virtual float getTimeTolerance() const = 0;
+        // A value that changes whenever getNoteState may answer differently for some note, read
+        // on every sample so that the closest legal note is searched again only then. Settings
+        // that keep none answer nothing, and their notes are searched on every sample.
+        virtual std::optional<NoteStatesVersion> getNoteStatesVersion() const { return std::nullopt; }
     };
 
     AutoTuner(std::shared_ptr<Settings> settings, float sampleRate, std::unique_ptr<PitchDetector> detector,
@@ -38,6 +57,23 @@ public:
     ~AutoTuner() override;
 
     std::optional<int> getClosestLegalNote(float note) const;
+
+protected:
+    // The steps of the overrides below over settings of type S, the same object as autoSettings
+    // seen as the type it was built as: a tuner that knows it binds every read at compile time.
+    // Defined in AutoTunerSteps.h.
+    template <typename S> std::optional<float> targetNoteWith(const S& settings, std::optional<float> inputNote);
+    template <typename S>
+    TunerParams tunerParamsWith(const S& settings, std::optional<float> inputNote, std::optional<float> targetNote);
+    // getClosestLegalNote, searching the notes again only when the input leaves the whole notes
+    // it lay between or the note states may have changed.
+    template <typename S> std::optional<int> closestLegalNoteWith(const S& settings, float note);
+
+private:
+    // Out of the way of the samples that keep their answer.
+    template <typename S>
+    [[gnu::noinline]] void searchAgain(const S& settings, const std::optional<NoteStatesVersion>& version, long long up,
+                                       long long down, int lo, int hi);
 
 protected:
     std::optional<float> getTargetNote(std::optional<float> inputNote) override;

@@ -25,6 +25,18 @@ public:
     // Inline: asked on every sample.
     std::optional<float> process()
     {
+        return advance([this](float input, float target) { return basic->step(input, target); });
+    }
+    // process, with the corrector reading its settings as the type S when they are that object.
+    template <typename S> std::optional<float> processWith(const S& settings)
+    {
+        return advance([this, &settings](float input, float target)
+                       { return basic->stepWith(settings, input, target); });
+    }
+
+private:
+    template <typename BasicStep> std::optional<float> advance(BasicStep basicStep)
+    {
         if (! current)
             return std::nullopt;
 
@@ -36,13 +48,12 @@ public:
             needsReset = false;
         }
         if (basic != nullptr)
-            return basic->step(current->first, current->second);
+            return basicStep(current->first, current->second);
         corrector->setInputNote(current->first);
         corrector->setTargetNote(current->second);
         return corrector->process(1);
     }
 
-private:
     std::shared_ptr<PitchCurveCorrector> corrector;
     // The same corrector when it is the basic one, which the plug-in's tuners use: its steps are
     // then called directly.

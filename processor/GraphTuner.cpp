@@ -3,7 +3,6 @@
 #include "PropertyRanges.h"
 #include "TunerFrame.h"
 
-using ScaleTransposingOfflineTuner = ScaleTransposingTuner<varnok_audio::OfflineTuner>;
 using OverridingOfflineTuner = TargetPitchOverridingTuner<ScaleTransposingOfflineTuner>;
 
 GraphTuner::GraphTuner(std::shared_ptr<TunerOptions> tunerOptions,
@@ -29,7 +28,7 @@ std::optional<float> GraphTuner::getTargetNote(std::optional<float> inputNote)
     {
         if (! inputNote)
             return std::nullopt;
-        const auto closest = getClosestLegalNote(*inputNote);
+        const auto closest = closestLegalNote(*inputNote);
         return closest ? std::optional<float>(static_cast<float>(*closest)) : std::nullopt;
     }
     return OverridingOfflineTuner::getTargetNote(inputNote);
@@ -48,7 +47,7 @@ varnok_audio::TunerParams GraphTuner::getTunerParams(std::optional<float> inputN
         return params;
     }
 
-    const varnok_audio::TunerParams base = varnok_audio::AutoTuner::getTunerParams(inputNote, targetNote, position);
+    const varnok_audio::TunerParams base = tunerParamsWith(*options, inputNote, targetNote);
     const varnok_audio::TunerParams result =
         position && graphClient ? followGraph(base, inputNote, targetNote, *position) : base;
     report(inputNote, result.outputNote, targetNote);

@@ -10,12 +10,15 @@
 #include "OfflineTuner.h"
 #include "PitchReportingTuner.h"
 #include "ScaleTransposingTuner.h"
+#include "SettingsBoundTuner.h"
 #include "TargetPitchOverridingTuner.h"
 #include "TunerOptions.h"
 #include "WaveformReportingTuner.h"
 
 // The decorated lookahead tuner, base of the graph path.
-using OfflineTuner = PitchReportingTuner<TargetPitchOverridingTuner<ScaleTransposingTuner<varnok_audio::OfflineTuner>>>;
+using ScaleTransposingOfflineTuner =
+    ScaleTransposingTuner<varnok_audio::SettingsBoundTuner<varnok_audio::OfflineTuner, TunerOptions>, TunerOptions>;
+using OfflineTuner = PitchReportingTuner<TargetPitchOverridingTuner<ScaleTransposingOfflineTuner>>;
 
 class GraphTuner final : public WaveformReportingTuner<OfflineTuner>
 {

@@ -7,11 +7,13 @@
 #include "LiveTuner.h"
 #include "PitchReportingTuner.h"
 #include "ScaleTransposingTuner.h"
+#include "SettingsBoundTuner.h"
 #include "TargetPitchOverridingTuner.h"
 #include "TunerOptions.h"
 
 class RealtimeTuner final
-    : public PitchReportingTuner<TargetPitchOverridingTuner<ScaleTransposingTuner<varnok_audio::LiveTuner>>>
+    : public PitchReportingTuner<TargetPitchOverridingTuner<
+          ScaleTransposingTuner<varnok_audio::SettingsBoundTuner<varnok_audio::LiveTuner, TunerOptions>, TunerOptions>>>
 {
     // The frame calls the layers' steps directly.
     friend varnok_audio::Tuner;

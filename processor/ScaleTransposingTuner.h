@@ -14,11 +14,13 @@
 varnok_audio::TunerParams transposeByScale(const ScaleTransposingTunerSettings& scaleSettings,
                                            varnok_audio::TunerParams params, float roundedTarget, int steps) noexcept;
 
-template <typename WrappedTuner> class ScaleTransposingTuner : public WrappedTuner
+// Settings is the type the scale settings were built as; their transposition is read as it.
+template <typename WrappedTuner, typename Settings = ScaleTransposingTunerSettings>
+class ScaleTransposingTuner : public WrappedTuner
 {
 public:
     template <typename... Args>
-    explicit ScaleTransposingTuner(std::shared_ptr<ScaleTransposingTunerSettings> scaleSettingsToUse, Args&&... args)
+    explicit ScaleTransposingTuner(std::shared_ptr<Settings> scaleSettingsToUse, Args&&... args)
         : WrappedTuner(std::forward<Args>(args)...), scaleSettings(std::move(scaleSettingsToUse))
     {
     }
@@ -36,5 +38,5 @@ protected:
         return steps == 0 ? params : transposeByScale(*scaleSettings, params, rounded, steps);
     }
 
-    std::shared_ptr<ScaleTransposingTunerSettings> scaleSettings;
+    std::shared_ptr<Settings> scaleSettings;
 };

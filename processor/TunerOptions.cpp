@@ -18,8 +18,6 @@ const juce::Identifier stateType{"VarnokTunerOptions"};
 // -1 on an override means none.
 constexpr float noOverride = -1.0f;
 
-constexpr int lowestLegalNote = 0;
-constexpr int highestLegalNote = 119;
 constexpr float periodicityThreshold = 0.17f;
 constexpr float silenceThreshold = 1e-7f;
 constexpr float spectralThreshold = 0.6f;
@@ -29,18 +27,9 @@ constexpr float spectralThreshold = 0.6f;
 std::optional<std::vector<char>> defaultOptions;
 juce::ReadWriteLock defaultOptionsLock;
 
-// A whole-number parameter's value as an int. A host can send NaN, which no int holds: it counts
-// as the fallback, the parameter's neutral value.
-int wholeNumber(float value, int fallback) noexcept
-{
-    if (std::isnan(value))
-        return fallback;
-    return static_cast<int>(juce::jlimit(-1.0e6f, 1.0e6f, value));
-}
-
 juce::String rootToText(float value, int)
 {
-    const int index = wholeNumber(value, static_cast<int>(noOverride));
+    const int index = TunerOptions::wholeNumber(value, static_cast<int>(noOverride));
     if (index == static_cast<int>(noOverride))
         return "None";
     return juce::isPositiveAndBelow(index, noteNames.size()) ? noteNames[index] : juce::String();
@@ -53,7 +42,7 @@ float textToRoot(const juce::String& text)
 
 juce::String scaleToText(float value, int)
 {
-    const int index = wholeNumber(value, static_cast<int>(noOverride));
+    const int index = TunerOptions::wholeNumber(value, static_cast<int>(noOverride));
     if (index == static_cast<int>(noOverride))
         return "None";
     return juce::isPositiveAndBelow(index, static_cast<int>(scaleDefinitions.size()))
@@ -129,11 +118,6 @@ std::pair<int, int> heldApart(int low, int high) noexcept
     return {low, high};
 }
 
-int positiveModulo12(int note) noexcept
-{
-    return ((note % 12) + 12) % 12;
-}
-
 } // namespace
 
 // Posts the scale-change messages that threads other than the message thread left pending.
@@ -166,6 +150,7 @@ TunerOptions::TunerOptions(juce::AudioProcessor* processor)
 {
     for (auto& state : noteStates)
         state.store(0);
+    noteStatesWritten.fetch_add(1, std::memory_order_release);
 
     rawValues.a4frequency.bind(parameters, parameter_ids::a4frequency);
     rawValues.pitchShift.bind(parameters, parameter_ids::pitchShift);
@@ -251,70 +236,10 @@ void TunerOptions::resetToDefaults()
     readFrom(input);
 }
 
-float TunerOptions::getFormantShift() const
+int TunerOptions::forcedNoteState(int note) const noexcept
 {
-    return rawValues.formantShift.load();
-}
-
-float TunerOptions::getFormantCorrection() const
-{
-    return rawValues.formantCorrection.load() / 100.0f;
-}
-
-int TunerOptions::getLowestLegalNote() const
-{
-    return lowestLegalNote;
-}
-
-int TunerOptions::getHighestLegalNote() const
-{
-    return highestLegalNote;
-}
-
-int TunerOptions::getForcedScaleRoot() const
-{
-    return wholeNumber(rawValues.forcedScaleRoot.load(), static_cast<int>(noOverride));
-}
-
-int TunerOptions::getForcedScaleIndex() const
-{
-    return wholeNumber(rawValues.forcedScaleIndex.load(), static_cast<int>(noOverride));
-}
-
-int TunerOptions::getNoteState(int note) const
-{
-    // The overrides count only together; without a root, as on most calls, the scale is not read.
-    const int none = static_cast<int>(noOverride);
-    if (const int forcedRoot = getForcedScaleRoot(); forcedRoot != none)
-        if (const int forcedScale = getForcedScaleIndex(); forcedScale != none)
-        {
-            const auto inScale = getScalePitchClasses(forcedScale, forcedRoot);
-            return inScale[static_cast<size_t>(positiveModulo12(note))] ? 0 : 1;
-        }
-
-    // The engine asks for notes 0 to 119; outside the stored range the nearest stored octave of
-    // the same pitch class answers.
-    int stored = note;
-    if (stored < lowestStoredNote)
-        stored = lowestStoredNote + positiveModulo12(note);
-    else if (stored > highestStoredNote)
-        stored = highestStoredNote - 11 + positiveModulo12(note);
-    return noteStates[stored - lowestStoredNote].load();
-}
-
-float TunerOptions::getPitchTolerance() const
-{
-    return rawValues.pitchTolerance.load() / 100.0f;
-}
-
-float TunerOptions::getTimeTolerance() const
-{
-    return rawValues.timeTolerance.load() / 1000.0f;
-}
-
-int TunerOptions::getScaleTranspose(float) const
-{
-    return wholeNumber(rawValues.pitchTranspose.load(), 0);
+    const auto inScale = getScalePitchClasses(getForcedScaleIndex(), getForcedScaleRoot());
+    return inScale[static_cast<size_t>(positiveModulo12(note))] ? 0 : 1;
 }
 
 float TunerOptions::getPeriodicityThreshold() const
@@ -340,21 +265,6 @@ float TunerOptions::getLowestDetectableNote() const
 float TunerOptions::getHighestDetectableNote() const
 {
     return static_cast<float>(detectionRangeHigh.property.getValue());
-}
-
-float TunerOptions::getTransitionTime() const
-{
-    return rawValues.transitionTime.load() / 1000.0f;
-}
-
-float TunerOptions::getRetuneSpeed() const
-{
-    return rawValues.retuneSpeed.load() / 1000.0f;
-}
-
-float TunerOptions::getCorrectionAmount() const
-{
-    return rawValues.correctionAmount.load() / 100.0f;
 }
 
 void TunerOptions::setParameterValue(const juce::String& parameterID, float value)
@@ -398,6 +308,7 @@ void TunerOptions::setNoteState(int note, int state, bool allOctaves, bool notif
     if (note < lowestStoredNote || note > highestStoredNote)
         return;
     noteStates[note - lowestStoredNote].store(state);
+    noteStatesWritten.fetch_add(1, std::memory_order_release);
     if (! notify)
         return;
 
@@ -446,7 +357,10 @@ void TunerOptions::parameterChanged(const juce::String& parameterID, float newVa
     if (auto* value = rawValues.find(parameterID))
         value->remember(newValue);
     if (parameterID == parameter_ids::forcedScaleRoot || parameterID == parameter_ids::forcedScaleIndex)
+    {
+        noteStatesWritten.fetch_add(1, std::memory_order_release);
         scaleChangePending.store(true);
+    }
 }
 
 void TunerOptions::notifyScaleChange()
@@ -503,6 +417,7 @@ int TunerOptions::deserializeBody(juce::InputStream& input)
         if (stored < 0 || stored > 3)
             return truncated;
         state.store(stored);
+        noteStatesWritten.fetch_add(1, std::memory_order_release);
     }
 
     if (input.getNumBytesRemaining() < 4)

@@ -16,7 +16,10 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 class TunerOptions final : public ScaleTransposingTunerSettings,
                            public varnok_audio::BasicPitchCurveCorrector::Settings,
@@ -52,27 +55,48 @@ public:
     TunerOptions& operator=(const TunerOptions&) = delete;
 
     // Settings of the engine: callable from any thread, each a fresh read of the current value.
-    // The two the tuner frame reads on every sample, inline for the tuners that know these options.
+    // Inline: the tuners that know these options read them on every sample, and a read is then an
+    // atomic load and a conversion.
     float getReferenceFrequency() const override { return rawValues.a4frequency.load(); }
     float getPitchShift() const override { return rawValues.pitchShift.load() / 100.0f; }
-    float getFormantShift() const override;
-    float getFormantCorrection() const override;
-    int getLowestLegalNote() const override;
-    int getHighestLegalNote() const override;
+    float getFormantShift() const override { return rawValues.formantShift.load(); }
+    float getFormantCorrection() const override { return rawValues.formantCorrection.load() / 100.0f; }
+    int getLowestLegalNote() const override { return lowestLegalNote; }
+    int getHighestLegalNote() const override { return highestLegalNote; }
     // Any note: the overrides when both are set, else the stored state; a note outside 24 to 95
     // answers the stored state of its pitch class in the nearest stored octave.
-    int getNoteState(int note) const override;
-    float getPitchTolerance() const override;
-    float getTimeTolerance() const override;
-    int getScaleTranspose(float note) const override;
+    int getNoteState(int note) const override
+    {
+        // The overrides count only together; without a root, as on most calls, the scale is not read.
+        if (getForcedScaleRoot() != noOverride && getForcedScaleIndex() != noOverride)
+            return forcedNoteState(note);
+        int stored = note;
+        if (stored < lowestStoredNote)
+            stored = lowestStoredNote + positiveModulo12(note);
+        else if (stored > highestStoredNote)
+            stored = highestStoredNote - 11 + positiveModulo12(note);
+        return noteStates[stored - lowestStoredNote].load();
+    }
+    // Changes whenever getNoteState may answer differently for some note: a stored state was
+    // written, or the scale overrides moved.
+    std::optional<varnok_audio::NoteStatesVersion> getNoteStatesVersion() const override
+    {
+        // The overrides' raw values; their last good values count as writes (parameterChanged).
+        const uint64_t overrides =
+            (uint64_t{rawValues.forcedScaleRoot.rawBits()} << 32) | rawValues.forcedScaleIndex.rawBits();
+        return varnok_audio::NoteStatesVersion{noteStatesWritten.load(std::memory_order_acquire), overrides};
+    }
+    float getPitchTolerance() const override { return rawValues.pitchTolerance.load() / 100.0f; }
+    float getTimeTolerance() const override { return rawValues.timeTolerance.load() / 1000.0f; }
+    int getScaleTranspose(float) const override { return wholeNumber(rawValues.pitchTranspose.load(), 0); }
     float getPeriodicityThreshold() const override;
     float getSilenceThreshold() const override;
     float getSpectralThreshold() const override;
     float getLowestDetectableNote() const override;
     float getHighestDetectableNote() const override;
-    float getTransitionTime() const override;
-    float getRetuneSpeed() const override;
-    float getCorrectionAmount() const override;
+    float getTransitionTime() const override { return rawValues.transitionTime.load() / 1000.0f; }
+    float getRetuneSpeed() const override { return rawValues.retuneSpeed.load() / 1000.0f; }
+    float getCorrectionAmount() const override { return rawValues.correctionAmount.load() / 100.0f; }
 
     int getVersion() const override { return 0; }
     bool serializeBody(juce::OutputStream& output) override;
@@ -90,14 +114,23 @@ public:
     // scale; a scale index outside the table or a root outside 0 to 11 is refused (false).
     bool setActiveScale(int scaleIndex, int root);
     // The scale overrides' whole values, -1 while unset; they force the scale only when both are set.
-    int getForcedScaleRoot() const;
-    int getForcedScaleIndex() const;
+    int getForcedScaleRoot() const { return wholeNumber(rawValues.forcedScaleRoot.load(), noOverride); }
+    int getForcedScaleIndex() const { return wholeNumber(rawValues.forcedScaleIndex.load(), noOverride); }
 
     // Move one edge of the detection range to a note from 24 to 95 (others are refused). The edges
     // never meet: a note at or past the other edge stops one note short of it. The values hear of it
     // at the next broadcast tick.
     void setDetectionRangeLow(int note);
     void setDetectionRangeHigh(int note);
+
+    // A whole-number parameter's value as an int. A host can send NaN, which no int holds: it
+    // counts as the fallback, the parameter's neutral value.
+    static int wholeNumber(float value, int fallback) noexcept
+    {
+        if (std::isnan(value))
+            return fallback;
+        return static_cast<int>(juce::jlimit(-1.0e6f, 1.0e6f, value));
+    }
 
     // A change made off the message thread reaches the listeners at the next tick of this period.
     static constexpr int scaleChangeTickMilliseconds = 16;
@@ -112,6 +145,15 @@ public:
     ActiveScale activeScale;
 
 private:
+    // -1 on an override means none.
+    static constexpr int noOverride = -1;
+    static constexpr int lowestLegalNote = 0;
+    static constexpr int highestLegalNote = 119;
+
+    static int positiveModulo12(int note) noexcept { return ((note % 12) + 12) % 12; }
+    // The state the scale overrides give a note, both being set.
+    int forcedNoteState(int note) const noexcept;
+
     juce::Array<juce::MessageListener*> scaleChangeListeners;
 
     // A parameter's raw value as the engine may use it. A host can send any float (the framework
@@ -129,6 +171,15 @@ private:
             if (! std::isfinite(value))
                 return lastGood.load(std::memory_order_relaxed);
             return juce::jlimit(lowest, highest, value);
+        }
+        // The bits of the raw value as it stands: load follows them, and lastGood while they are
+        // no finite number.
+        uint32_t rawBits() const noexcept
+        {
+            const float value = raw->load();
+            uint32_t bits;
+            std::memcpy(&bits, &value, sizeof bits);
+            return bits;
         }
         // A new value of the parameter, on the thread that set it; lock-free.
         void remember(float value) noexcept;
@@ -164,6 +215,9 @@ private:
     RawValues rawValues;
 
     std::atomic<int> noteStates[numStoredNotes];
+    // Counts the writes of noteStates and of the overrides' last good values, each counted after
+    // it is stored.
+    std::atomic<uint64_t> noteStatesWritten{0};
 
 public:
     // Lowest and highest notes the pitch detectors look for.

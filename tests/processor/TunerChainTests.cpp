@@ -5,6 +5,7 @@
 #include "ParameterIds.h"
 #include "PitchReportingTuner.h"
 #include "PropertyRanges.h"
+#include "RealtimeTuner.h"
 #include "ScaleTransposingTuner.h"
 #include "ScriptedPitchDetector.h"
 #include "TargetPitchOverridingTuner.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace
@@ -225,4 +227,164 @@ TEST(GraphTuner, OutsideGraphicalModeItIsTheDecoratedOfflineTunerAndSendsNothing
     }
     EXPECT_EQ(graph->inboundQueue.size_approx(), 0u);
     EXPECT_FALSE(client->isWindowPlaced());
+}
+
+namespace
+{
+
+// The plug-in's chains as the block processing runs them, each over one set of options.
+enum class Chain
+{
+    live,
+    graph,
+    graphicalWithoutPosition
+};
+
+const char* nameOf(Chain chain)
+{
+    switch (chain)
+    {
+    case Chain::live:
+        return "live";
+    case Chain::graph:
+        return "graph";
+    case Chain::graphicalWithoutPosition:
+        return "graphical without a position";
+    }
+    return "";
+}
+
+struct SettingChange
+{
+    const char* name;
+    std::vector<Chain> chains;
+    // Before the first sample, and between two samples in mid-note.
+    std::function<void(TunerOptions&)> setUp;
+    std::function<void(TunerOptions&)> change;
+};
+
+// The pitch report of every sample: the notes the chain chose for it, after transposition and
+// before the pitch shift. With changeAt, the change is made just before that sample.
+std::vector<GuiMessage> reportsOf(Chain chain, const SettingChange& setting, const std::vector<float>& voice,
+                                  std::optional<std::size_t> changeAt)
+{
+    constexpr float rate = 48000.0f;
+    auto options = std::make_shared<TunerOptions>(nullptr);
+    setting.setUp(*options);
+    options->graphicalMode.store(chain == Chain::graphicalWithoutPosition);
+    auto server = std::make_shared<GuiMessageServer>();
+    auto client = std::make_shared<GuiMessageClient>(server);
+    auto corrector = std::make_shared<varnok_audio::BasicPitchCurveCorrector>(options, rate);
+
+    std::unique_ptr<varnok_audio::Tuner> tuner;
+    std::function<float(float)> process;
+    if (chain == Chain::live)
+    {
+        auto live = std::make_unique<RealtimeTuner>(options, corrector, client, rate);
+        process = [t = live.get()](float x) { return t->process(x, std::nullopt); };
+        tuner = std::move(live);
+    }
+    else
+    {
+        auto graph = std::make_unique<GraphTuner>(options, corrector, client, nullptr, nullptr, rate);
+        process = [t = graph.get()](float x) { return t->process(x, std::nullopt); };
+        tuner = std::move(graph);
+    }
+    tuner->initialize();
+
+    std::vector<GuiMessage> reports;
+    for (std::size_t i = 0; i < voice.size(); ++i)
+    {
+        if (changeAt && i == *changeAt)
+            setting.change(*options);
+        process(voice[i]);
+        GuiMessage report;
+        EXPECT_TRUE(server->queue.try_dequeue(report)) << "no report of sample " << i;
+        reports.push_back(report);
+    }
+    return reports;
+}
+
+bool sameReport(const GuiMessage& a, const GuiMessage& b)
+{
+    return a.inputNote == b.inputNote && a.outputNote == b.outputNote && a.targetNote == b.targetNote;
+}
+
+} // namespace
+
+// The tuners read every setting afresh on every sample, so that a change made between two samples
+// shapes the very next one: not the next block, grain or note. The note-state changes are the
+// ones the closest-legal-note search would miss if it kept an answer past them.
+TEST(TunerChains, ASettingChangedBetweenTwoSamplesShapesTheNextSample)
+{
+    using P = TunerOptions;
+    const auto correcting = [](P& o)
+    {
+        // Still pulling towards the target when the change comes.
+        o.setParameterValue(parameter_ids::retuneSpeed, 150.0f);
+        o.setParameterValue(parameter_ids::transitionTime, 0.0f);
+    };
+    // No hysteresis: the target is the closest legal note at every sample.
+    const auto noTolerance = [](P& o)
+    {
+        o.setParameterValue(parameter_ids::pitchTolerance, 0.0f);
+        o.setParameterValue(parameter_ids::timeTolerance, 0.0f);
+    };
+    constexpr int d3 = 50;
+    const std::vector<Chain> all = {Chain::live, Chain::graph, Chain::graphicalWithoutPosition};
+    const std::vector<Chain> automatic = {Chain::live, Chain::graph};
+    const SettingChange changes[] = {
+        {"correction amount", all, correcting,
+         [](P& o) { o.setParameterValue(parameter_ids::correctionAmount, 40.0f); }},
+        {"retune speed", all, correcting, [](P& o) { o.setParameterValue(parameter_ids::retuneSpeed, 20.0f); }},
+        {"scale transposition", automatic, correcting,
+         [](P& o) { o.setParameterValue(parameter_ids::pitchTranspose, 2.0f); }},
+        {"a nearer note made legal", all,
+         [=](P& o)
+         {
+             correcting(o);
+             noTolerance(o);
+             o.setNoteState(d3, 1, false, true);
+         },
+         [](P& o) { o.setNoteState(d3, 0, false, true); }},
+        {"the sung note excluded",
+         {Chain::graphicalWithoutPosition},
+         correcting,
+         [](P& o) { o.setNoteState(d3, 1, false, true); }},
+        {"scale overrides stored straight into the parameters, as a host may", all,
+         [=](P& o)
+         {
+             correcting(o);
+             noTolerance(o);
+             o.setNoteState(d3, 1, true, true);
+         },
+         [](P& o)
+         {
+             // Chromatic from C: every note legal again.
+             o.parameters.getRawParameterValue(parameter_ids::forcedScaleIndex)->store(0.0f);
+             o.parameters.getRawParameterValue(parameter_ids::forcedScaleRoot)->store(0.0f);
+         }},
+    };
+
+    // Sung a little above D3 and held: the change falls in mid-note, long after the onset.
+    testkit::VoiceRecipe recipe;
+    recipe.sampleRate = 48000.0;
+    recipe.seconds = 0.5;
+    recipe.pitch = testkit::steadyPitch(testkit::noteToHz(50.4));
+    const auto voice = testkit::generateVoice(recipe);
+    constexpr std::size_t changeAt = 19200;
+
+    for (const auto& setting : changes)
+        for (const Chain chain : setting.chains)
+        {
+            SCOPED_TRACE(std::string(setting.name) + ", " + nameOf(chain));
+            const auto unchanged = reportsOf(chain, setting, voice, std::nullopt);
+            const auto changed = reportsOf(chain, setting, voice, changeAt);
+            ASSERT_EQ(unchanged.size(), voice.size());
+            ASSERT_EQ(changed.size(), voice.size());
+            ASSERT_TRUE(unchanged[changeAt].inputNote) << "the change falls on a voiced sample";
+            for (std::size_t i = 0; i < changeAt; ++i)
+                ASSERT_TRUE(sameReport(unchanged[i], changed[i])) << "sample " << i << " before the change";
+            EXPECT_FALSE(sameReport(unchanged[changeAt], changed[changeAt])) << "the sample right after the change";
+        }
 }
