@@ -99,6 +99,33 @@ int64_t LiveSynthesizer::processSegmentPair(const BufferView<float>& output, con
     return process(output);
 }
 
+std::optional<int64_t> LiveSynthesizer::processIdleSegmentPair(const BufferView<float>& output,
+                                                               const SpeechSegmentPair& pair,
+                                                               const TunerRenderBounds& bounds)
+{
+    // Only a grain that follows a placed one can be known not to be due; a pair whose voicing
+    // changes takes the other way out.
+    if (! grainCentre || pair.getLeft().isVoiced() != pair.getRight().isVoiced())
+        return std::nullopt;
+
+    // The steps of processSegmentPair up to its test whether the grain is due.
+    const auto maxHalf = static_cast<double>(std::max<int64_t>(1, output.length() / 2));
+    double centre = *grainCentre;
+    double period = bounds.periodLow;
+    if (bounds.wholePeriod)
+    {
+        period = std::min(period, maxHalf);
+        centre = static_cast<double>(wholeBelow(centre));
+    }
+    else if (! (bounds.periodHigh < maxHalf))
+        return std::nullopt;
+    if (! (centre + period > bounds.firstHalfHigh))
+        return std::nullopt;
+
+    grainCentre = centre;
+    return process(output);
+}
+
 int64_t LiveSynthesizer::processNoSegmentPair(const BufferView<float>& output)
 {
     if (active)

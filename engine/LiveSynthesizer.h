@@ -8,6 +8,7 @@
 #include "BufferView.h"
 #include "Fade.h"
 #include "SpeechSegmentPair.h"
+#include "TunerRenderBounds.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,11 @@ public:
     int64_t processSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair, float outputPeriod,
                                float stretch);
     int64_t processNoSegmentPair(const BufferView<float>& output);
+    // processSegmentPair for a pair whose output period and first half lie within the bounds, when
+    // they show that no grain is due: exactly what processSegmentPair would do then. Nothing when
+    // they do not show it; processSegmentPair is then asked.
+    std::optional<int64_t> processIdleSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair,
+                                                  const TunerRenderBounds& bounds);
     // The per-sample step both of the above end with.
     int64_t process(const BufferView<float>& output);
 

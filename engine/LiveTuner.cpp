@@ -25,6 +25,8 @@ LiveTuner::LiveTuner(const std::shared_ptr<AutoTuner::Settings>& settingsToUse, 
     : AutoTuner(settingsToUse, rate, std::move(detector), correctorToUse), pimpl(std::make_unique<Pimpl>())
 {
     pimpl->settings = settingsToUse;
+    // A grain is due once a period; on the other samples the bounds show it is not.
+    rendersOnEverySample = true;
     pimpl->lowestNote = lowestNote;
     pimpl->lowestFormantShift = lowestFormantShift;
 }
@@ -72,6 +74,12 @@ int64_t LiveTuner::processSegmentPair(const BufferView<float>& output, const Spe
 int64_t LiveTuner::processNoSegmentPair(const BufferView<float>& output)
 {
     return pimpl->synthesizer->processNoSegmentPair(output);
+}
+
+std::optional<int64_t> LiveTuner::processIdleSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair,
+                                                         const TunerRenderBounds& bounds)
+{
+    return pimpl->synthesizer->processIdleSegmentPair(output, pair, bounds);
 }
 
 void LiveTuner::resetHook()

@@ -36,6 +36,8 @@ protected:
     int64_t processSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair, float outputPeriod,
                                float stretch) override;
     int64_t processNoSegmentPair(const BufferView<float>& output) override;
+    std::optional<int64_t> processIdleSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair,
+                                                  const TunerRenderBounds& bounds) override;
     void resetHook() override;
     int64_t getMinInputBufferSize() const override;
     int64_t getMinOutputBufferSize() const override;

@@ -8,6 +8,7 @@
 #include "Rounding.h"
 #include "SpeechSegmentPair.h"
 #include "TunerParams.h"
+#include "TunerRenderBounds.h"
 
 #include <cstdint>
 #include <memory>
@@ -75,6 +76,14 @@ protected:
     virtual int64_t processSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair,
                                        float outputPeriod, float stretch) = 0;
     virtual int64_t processNoSegmentPair(const BufferView<float>& output) = 0;
+    // A render that needs no more than the bounds, because they show that no grain is due: the
+    // samples until the next render, or nothing when the render must be done in full. Asked only
+    // of a tuner that sets rendersOnEverySample.
+    virtual std::optional<int64_t> processIdleSegmentPair(const BufferView<float>&, const SpeechSegmentPair&,
+                                                          const TunerRenderBounds&)
+    {
+        return std::nullopt;
+    }
     virtual void resetHook() = 0;
     virtual int64_t getMinInputBufferSize() const = 0;
     virtual int64_t getMinOutputBufferSize() const = 0;
@@ -85,9 +94,15 @@ protected:
 
     float sampleRate;
     std::shared_ptr<Settings> settings;
+    // Set by a subclass whose synthesiser is asked to render on every sample while it writes a
+    // grain only once a period: the frame then works out bounds first (processIdleSegmentPair).
+    bool rendersOnEverySample = false;
 
 private:
     template <typename Self> int64_t renderAs(Self& self, const SpeechSegmentPair* pair, const TunerParams& params);
+    template <typename Options>
+    std::optional<TunerRenderBounds> renderBoundsOf(const SpeechSegmentPair& pair, const TunerParams& params,
+                                                    const Options& options) noexcept;
 
     struct Pimpl;
     std::unique_ptr<Pimpl> pimpl;

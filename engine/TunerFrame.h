@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <limits>
 
 namespace varnok_audio
@@ -129,10 +130,15 @@ template <typename Self> int64_t Tuner::renderAs(Self& self, const SpeechSegment
     if (! pair)
         return std::max<int64_t>(1, self.processNoSegmentPair(*state.outputView));
 
+    const auto& options = self.frameSettings();
+    if (rendersOnEverySample)
+        if (const auto bounds = renderBoundsOf(*pair, params, options))
+            if (const auto hold = self.processIdleSegmentPair(*state.outputView, *pair, *bounds))
+                return std::max<int64_t>(1, *hold);
+
     const SpeechSegment& left = pair->getLeft();
     const int length = left.getLength();
     const auto l = static_cast<float>(length);
-    const auto& options = self.frameSettings();
 
     // Periods and stretch lengths keep their fractions, so grains are spaced by the note's own
     // period. A note that is the segment's own keeps its length exactly: the round trip through
@@ -158,6 +164,57 @@ template <typename Self> int64_t Tuner::renderAs(Self& self, const SpeechSegment
 
     const float stretch = d / p;
     return std::max<int64_t>(1, self.processSegmentPair(*state.outputView, *pair, p, stretch));
+}
+
+template <typename Options>
+std::optional<TunerRenderBounds> Tuner::renderBoundsOf(const SpeechSegmentPair& pair, const TunerParams& params,
+                                                       const Options& options) noexcept
+{
+    // The bounds follow renderAs step by step. A formant shift, or a correction outside 0 to 1,
+    // takes the render in full.
+    const float c = params.formantCorrection;
+    if (params.formantShift != 0.0f || ! (c >= 0.0f && c <= 1.0f))
+        return std::nullopt;
+
+    Pimpl& state = *pimpl;
+    const SpeechSegment& left = pair.getLeft();
+    const auto l = static_cast<double>(left.getLength());
+    TunerRenderBounds bounds;
+    bounds.periodLow = l;
+    bounds.periodHigh = l;
+    bounds.wholePeriod = true;
+    if (params.outputNote && left.isVoiced())
+    {
+        const float reference = options.getReferenceFrequency();
+        const float period = left.getPeriod();
+        if (*params.outputNote != state.inputNote.of(period, sampleRate, reference))
+        {
+            // From the last exact period, a note close to its own: 2^(-x/12) lies between 1 + y
+            // and 1 + y + y^2 for y = -x ln 2 / 12, and the float steps of the render add a few
+            // parts in ten million. Far from it, or where the render would hold the period to 1,
+            // the render is done in full.
+            const RememberedPeriod& known = state.outputPeriod;
+            const double step = static_cast<double>(*params.outputNote) - static_cast<double>(known.note);
+            if (known.reference != reference || ! (std::fabs(step) <= 0.05) || ! (known.period > 2.0f) ||
+                ! (known.period < 1.0e8f))
+                return std::nullopt;
+            const double y = -step * (0.69314718055994531 / 12.0);
+            const double estimate = static_cast<double>(known.period) * (1.0 + y) * (l / static_cast<double>(period));
+            const double tolerance = 3.0e-5 + y * y;
+            bounds.periodLow = estimate * (1.0 - tolerance);
+            bounds.periodHigh = estimate * (1.0 + tolerance);
+            bounds.wholePeriod = false;
+            // A period that may be whole places grains on whole samples: only the render knows.
+            if (! (bounds.periodLow > 1.0) || std::floor(bounds.periodHigh) >= bounds.periodLow)
+                return std::nullopt;
+        }
+    }
+
+    // stretch = d / p = c + (1 - c) p / l, to the float rounding of the render.
+    const double stretchHigh =
+        (static_cast<double>(c) + (1.0 - static_cast<double>(c)) * bounds.periodHigh / l) * (1.0 + 1.0e-5);
+    bounds.firstHalfHigh = l * stretchHigh + 0.5;
+    return bounds;
 }
 
 } // namespace varnok_audio

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,8 +40,21 @@ public:
     std::optional<float> targetOverride;
     std::optional<SpeechSegmentPair> lastPair;
     long long pairsReturned = 0;
+    // Renders that the bounds alone took, with nothing due.
+    long long idleRenders = 0;
+
+    // Every render done in full, as before there were bounds.
+    void renderEverySampleInFull() noexcept { rendersOnEverySample = false; }
 
 protected:
+    std::optional<int64_t> processIdleSegmentPair(const BufferView<float>& output, const SpeechSegmentPair& pair,
+                                                  const TunerRenderBounds& bounds) override
+    {
+        const auto hold = LiveTuner::processIdleSegmentPair(output, pair, bounds);
+        idleRenders += hold ? 1 : 0;
+        return hold;
+    }
+
     const SpeechSegmentPair* getSegmentPairToSynth(std::optional<int> period, bool holdExpired) override
     {
         const SpeechSegmentPair* pair = LiveTuner::getSegmentPairToSynth(period, holdExpired);
@@ -695,5 +710,95 @@ TEST(LiveTuner, StaysInsideItsStorageWithExtremeSettings)
         EXPECT_TRUE(finite) << c.what << " at " << c.rate;
         EXPECT_LT(loudest, 10.0f) << c.what << " at " << c.rate;
         EXPECT_LT(longestDelay, inputView) << c.what << " at " << c.rate;
+    }
+}
+
+// A render that the bounds show to have nothing due does only the per-sample step; any slip in
+// the bounds would write a grain a sample late or not at all, or misplace the next one. The
+// output must be the full renders' output bit for bit, over settings that move the output
+// period on every sample, across the whole-period placement and in and out of grains.
+TEST(LiveTuner, IdleRendersLeaveTheOutputAsFullRendersMakeIt)
+{
+    using Settings = testkit::FakeTunerSettings;
+    struct Case
+    {
+        const char* name;
+        std::function<void(Settings&)> setUp;
+        // Called before every sample with its index.
+        std::function<void(Settings&, int)> automate;
+    };
+    const auto none = [](Settings&, int) {};
+    const Case cases[] = {
+        {"slow correction, formants kept", [](Settings& s) { s.retuneSpeed = 0.05f; }, none},
+        {"instant correction, formants resampled",
+         [](Settings& s)
+         {
+             s.retuneSpeed = 0.0f;
+             s.formantCorrection = 0.0f;
+         },
+         none},
+        {"half the formants kept, a glide to each note",
+         [](Settings& s)
+         {
+             s.transitionTime = 0.08f;
+             s.retuneSpeed = 0.02f;
+             s.formantCorrection = 0.5f;
+         },
+         none},
+        {"no correction: grains at the voice's own period", [](Settings& s) { s.correctionAmount = 0.0f; }, none},
+        {"pitch shift automated on every sample", [](Settings& s) { s.retuneSpeed = 0.01f; },
+         [](Settings& s, int i) { s.pitchShift = 0.7f * std::sin(static_cast<float>(i) * 0.0003f); }},
+        {"reference and formant correction switched in mid-note", [](Settings& s) { s.retuneSpeed = 0.01f; },
+         [](Settings& s, int i)
+         {
+             s.referenceFrequency = i < 30000 ? 440.0f : 443.0f;
+             s.formantCorrection = i < 45000 ? 1.0f : 0.3f;
+         }},
+        {"a formant shift, which takes every render in full", [](Settings& s) { s.formantShift = 3.0f; }, none},
+    };
+
+    constexpr double rate = 48000.0;
+    testkit::VoiceRecipe recipe;
+    recipe.sampleRate = rate;
+    recipe.seconds = 1.5;
+    const auto sung = testkit::vibrato(testkit::noteToHz(57.35), 40.0, 5.5);
+    const auto slide = testkit::glide(testkit::noteToHz(57.0), testkit::noteToHz(64.4), 0.8, 1.2);
+    recipe.pitch = [=](double t)
+    {
+        if (t < 0.05 || (t > 0.6 && t < 0.65) || t > 1.4)
+            return 0.0;
+        return t < 0.6 ? sung(t) : slide(t);
+    };
+    const auto voice = testkit::generateVoice(recipe);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Chain bounded(rate);
+        Chain full(rate);
+        full.tuner->renderEverySampleInFull();
+        c.setUp(*bounded.settings);
+        c.setUp(*full.settings);
+        std::size_t differing = 0;
+        std::size_t first = voice.size();
+        for (std::size_t i = 0; i < voice.size(); ++i)
+        {
+            c.automate(*bounded.settings, static_cast<int>(i));
+            c.automate(*full.settings, static_cast<int>(i));
+            const float a = bounded.tuner->process(voice[i], std::nullopt);
+            const float b = full.tuner->process(voice[i], std::nullopt);
+            if (std::memcmp(&a, &b, sizeof a) != 0)
+            {
+                first = std::min(first, i);
+                ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0u) << "first at sample " << first;
+        EXPECT_EQ(full.tuner->idleRenders, 0);
+        if (bounded.settings->formantShift != 0.0f)
+            EXPECT_EQ(bounded.tuner->idleRenders, 0);
+        else
+            // Most samples have no grain due, and the bounds tell.
+            EXPECT_GT(bounded.tuner->idleRenders, static_cast<long long>(voice.size() / 2));
     }
 }
