@@ -175,7 +175,8 @@ VARNOK_VECTOR_CLONES DipSearch searchDip(uint32_t now, const uint32_t* __restric
 // of count lags, and a mark on each strict local minimum (never the first or last lag) whose D
 // passes the periodicity threshold. Without branches, so that it vectorises: noise has local
 // minima everywhere, at random. The decimated sums hold at most 2 * 194 terms, far inside the
-// int32 range, so D is formed as it always was. Marks are bytes, so that eight are read at once.
+// int32 range, so D is formed as it always was, and E converts to float as a signed integer
+// (to the same value, and cheaper in vector lanes). Marks are bytes, so that eight are read at once.
 VARNOK_VECTOR_CLONES void markDips(uint8_t* __restrict marks, int32_t* __restrict differences,
                                    int32_t* __restrict energy, uint32_t now, const uint32_t* __restrict totals,
                                    const int32_t* __restrict correlation, int count,
@@ -184,6 +185,7 @@ VARNOK_VECTOR_CLONES void markDips(uint8_t* __restrict marks, int32_t* __restric
     for (int i = 0; i < count; ++i)
     {
         energy[i] = static_cast<int32_t>(now - totals[i]);
+        assert(energy[i] >= 0 && "a decimated energy stays inside the int32 range");
         differences[i] = wrapSub(wrapSub(energy[i], correlation[i]), correlation[i]);
     }
     marks[0] = 0;
@@ -191,7 +193,7 @@ VARNOK_VECTOR_CLONES void markDips(uint8_t* __restrict marks, int32_t* __restric
     for (int i = 1; i + 1 < count; ++i)
     {
         const int32_t d = differences[i];
-        const bool periodic = ! (static_cast<float>(d) > periodicityThreshold * energyValue(energy[i]));
+        const bool periodic = ! (static_cast<float>(d) > periodicityThreshold * static_cast<float>(energy[i]));
         marks[i] = static_cast<uint8_t>((differences[i - 1] > d) & (d < differences[i + 1]) & periodic);
     }
 }
