@@ -537,6 +537,7 @@ TEST(TimeScrollBar, DrawsAnOutlinedThumbAndADragEndsFollowing)
 
     testkit::PointerWatch pointer(view);
     ASSERT_TRUE(testkit::moveMouseTo(view, {142, 560}));
+    ASSERT_TRUE(pointer.waitForPointerAt(view, {142, 560}));
     ASSERT_TRUE(
         f.waitForScreen([](const juce::Image& picture) { return testkit::pixelNear(picture, 142, 521, accent); }));
     const auto hovered = f.capture();
