@@ -1,7 +1,8 @@
 // How long the note graph takes to load a saved chain of open one-frame segments, and to record
-// the first frame after it, which joins the chain in one walk. Two lengths, sixteen times apart: a
-// walk sixteen times as long takes about sixteen times as long (less where the load's fixed
-// costs dominate). The tests compare the two lengths within one run; these are the figures.
+// the first frame after it, which joins the chain in one walk. Two lengths, sixteen times apart:
+// the long chain's load makes sixteen times the allocations and takes somewhat longer than
+// sixteen times as long, its heap outgrowing the caches. The tests compare the allocations of the
+// two lengths; these are the times.
 
 #include "GraphData.h"
 #include "RecordBytes.h"

@@ -1,8 +1,8 @@
 // What a small saved graph can make the note graph do: the memory of a load and the work of the
 // first recorded frame after it follow the bytes of the record, not the counts it claims. Memory
-// is the heap the message thread takes (the kit's allocation guard). Time is compared only with
-// the same run's own references, which a loaded machine slows alike; the figures themselves are
-// the graph state benchmark's.
+// is the heap the message thread takes (the kit's allocation guard). Work is counted in the
+// allocations it makes, which load cannot change, against a chain a sixteenth as long; the times
+// are the graph state benchmark's figures.
 
 #include "AllocationGuard.h"
 #include "GraphDataFixture.h"
@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -26,15 +25,11 @@ using testkit::Bytes;
 namespace
 {
 
-// A load or a walk of a chain sixteen times as long takes up to about 27 times as long (measured:
-// the load's allocations grow a little faster than the chain, and a short chain's time is mostly
-// the fixed cost of refreshing the tuner's table). One that walked the chain again for every
-// segment would take 256 times as long, as the faults this guards against did: seconds to minutes
-// for work of milliseconds.
+// A load or a walk of a chain sixteen times as long makes about sixteen times the allocations; one
+// that worked through the chain again for every segment would make 256 times as many, as the
+// faults this guards against did (seconds to minutes for work of milliseconds).
 constexpr int chainScale = 16;
-constexpr int chainWalkRatioBound = 64;
-// Load stretches a run, never shortens it: the fastest of a few is the one to compare.
-constexpr int timedRuns = 3;
+constexpr int chainWorkRatioBound = 2 * chainScale;
 
 // The graph record of the segments, in order.
 Bytes graphRecord(const GraphObjectList& segments)
@@ -92,19 +87,16 @@ protected:
     struct Cost
     {
         std::size_t peakBytes = 0;
-        std::chrono::steady_clock::duration time{};
+        std::size_t allocations = 0;
     };
 
     Cost load(const Bytes& record, int expectedResult = 0)
     {
         Cost cost;
-        const auto start = std::chrono::steady_clock::now();
-        {
-            const testkit::AllocationGuard guard;
-            EXPECT_EQ(testkit::readRecord(*graph, record), expectedResult);
-            cost.peakBytes = guard.peakBytes();
-        }
-        cost.time = std::chrono::steady_clock::now() - start;
+        const testkit::AllocationGuard guard;
+        EXPECT_EQ(testkit::readRecord(*graph, record), expectedResult);
+        cost.peakBytes = guard.peakBytes();
+        cost.allocations = guard.allocations();
         return cost;
     }
 
@@ -113,13 +105,10 @@ protected:
     {
         Cost cost;
         EXPECT_TRUE(graph->inboundQueue.try_enqueue(message));
-        const auto start = std::chrono::steady_clock::now();
-        {
-            const testkit::AllocationGuard guard;
-            graph->timerCallback();
-            cost.peakBytes = guard.peakBytes();
-        }
-        cost.time = std::chrono::steady_clock::now() - start;
+        const testkit::AllocationGuard guard;
+        graph->timerCallback();
+        cost.peakBytes = guard.peakBytes();
+        cost.allocations = guard.allocations();
         return cost;
     }
 
@@ -138,25 +127,10 @@ protected:
         graph->stopTimer();
     }
 
-    // The fastest of timedRuns runs of the work, which returns the time it measured.
-    template <typename Work> static std::chrono::steady_clock::duration fastest(Work&& work)
-    {
-        auto best = std::chrono::steady_clock::duration::max();
-        for (int run = 0; run < timedRuns; ++run)
-            best = std::min(best, work());
-        return best;
-    }
-
-    static std::string milliseconds(std::chrono::steady_clock::duration time)
-    {
-        return std::to_string(std::chrono::duration<double, std::milli>(time).count()) + " ms";
-    }
-
     static std::string describe(const Cost& cost, std::size_t stateBytes)
     {
-        return std::to_string(cost.peakBytes) + " bytes of heap, " +
-               std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(cost.time).count()) +
-               " ms, for a state of " + std::to_string(stateBytes) + " bytes";
+        return std::to_string(cost.peakBytes) + " bytes of heap in " + std::to_string(cost.allocations) +
+               " allocations, for a state of " + std::to_string(stateBytes) + " bytes";
     }
 };
 
@@ -191,35 +165,18 @@ TEST_F(GraphStateSize, AnOpenChainOfSegmentsJoinsInOneWalk)
     {
         SCOPED_TRACE(c.what);
         // The load and the join of a chain, against those of a chain a sixteenth as long.
-        struct Times
+        const auto costsOf = [&](int length)
         {
-            std::chrono::steady_clock::duration loading, joining;
+            freshGraph();
+            const Cost loading = load(chainOf(c.voiced, length));
+            return std::make_pair(loading, recordFrame(detectedFrame(length, 0.0f)));
         };
-        const auto timesOf = [&](int length)
-        {
-            const Bytes chain = chainOf(c.voiced, length);
-            Times times;
-            times.loading = fastest(
-                [&]
-                {
-                    freshGraph();
-                    return load(chain).time;
-                });
-            times.joining = fastest(
-                [&]
-                {
-                    freshGraph();
-                    load(chain);
-                    return recordFrame(detectedFrame(length, 0.0f)).time;
-                });
-            return times;
-        };
-        const Times whole = timesOf(count);
-        const Times part = timesOf(count / chainScale);
-        EXPECT_LT(whole.loading, part.loading * chainWalkRatioBound)
-            << milliseconds(whole.loading) << " against " << milliseconds(part.loading);
-        EXPECT_LT(whole.joining, part.joining * chainWalkRatioBound)
-            << milliseconds(whole.joining) << " against " << milliseconds(part.joining);
+        const auto whole = costsOf(count);
+        const auto part = costsOf(count / chainScale);
+        EXPECT_LT(whole.first.allocations, part.first.allocations * chainWorkRatioBound)
+            << "loading: " << whole.first.allocations << " against " << part.first.allocations;
+        EXPECT_LT(whole.second.allocations, part.second.allocations * chainWorkRatioBound)
+            << "joining: " << whole.second.allocations << " against " << part.second.allocations;
 
         freshGraph();
         const Bytes state = chainOf(c.voiced, count);
@@ -439,17 +396,13 @@ TEST_F(GraphStateSize, LongRestsBeyondTheAllowanceAreRefusedWithoutTheirFrames)
         }
         return graphOfRecords(records);
     };
-    const auto loadTime = [&](const Bytes& state, int expectedResult)
+    const auto loadOnly = [&](const Bytes& state, int expectedResult)
     {
-        return fastest(
-            [&]
-            {
-                freshGraph();
-                return load(state, expectedResult).time;
-            });
+        freshGraph();
+        return load(state, expectedResult).allocations;
     };
     // Loading the allowance makes its frames; a refused load must stop before making them.
-    std::optional<std::chrono::steady_clock::duration> allowanceLoad;
+    std::optional<std::size_t> allowanceLoad;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -486,18 +439,16 @@ TEST_F(GraphStateSize, LongRestsBeyondTheAllowanceAreRefusedWithoutTheirFrames)
             std::vector<std::int32_t> sixteenths;
             for (const auto rest : c.rests)
                 sixteenths.push_back(rest / chainScale);
-            allowanceLoad = loadTime(state, 0);
-            const auto sixteenth = loadTime(stateOf(sixteenths), 0);
-            EXPECT_LT(*allowanceLoad, sixteenth * chainWalkRatioBound)
-                << milliseconds(*allowanceLoad) << " against " << milliseconds(sixteenth)
-                << " for rests a sixteenth as long";
+            allowanceLoad = cost.allocations;
+            const auto sixteenth = loadOnly(stateOf(sixteenths), 0);
+            EXPECT_LT(*allowanceLoad, sixteenth * chainWorkRatioBound)
+                << *allowanceLoad << " allocations against " << sixteenth << " for rests a sixteenth as long";
         }
         else
         {
             ASSERT_TRUE(allowanceLoad.has_value()) << "the allowance's case comes first";
-            const auto refused = loadTime(state, 1);
-            EXPECT_LT(refused, *allowanceLoad) << milliseconds(refused) << " to refuse, against "
-                                               << milliseconds(*allowanceLoad) << " to load the allowance";
+            EXPECT_LT(cost.allocations, *allowanceLoad)
+                << cost.allocations << " allocations to refuse, against " << *allowanceLoad << " to load the allowance";
         }
     }
 }
