@@ -340,13 +340,15 @@ bool TunerOptions::setActiveScale(int scaleIndex, int root)
 
 void TunerOptions::addScaleChangeListener(juce::MessageListener* listener)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    // A VST3 editor is made under the framework's lock before the host's thread is its message
+    // thread: locked is enough, the list is only read on the message thread.
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     scaleChangeListeners.addIfNotAlreadyThere(listener);
 }
 
 void TunerOptions::removeScaleChangeListener(juce::MessageListener* listener)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     scaleChangeListeners.removeFirstMatchingValue(listener);
     scaleChangeListeners.minimiseStorageOverheads();
 }

@@ -57,6 +57,9 @@ TEST(Vst3EditorOnScreen, NoteEditorLeavesThePagesAndTheAboutPageWholeAndTheModul
 
     auto module = std::make_unique<Vst3Module>(VARNOK_VST3_BUNDLE);
     ASSERT_TRUE(module->error().empty()) << module->error();
+    // The view is made before the host's thread becomes the framework's message thread: only
+    // under the framework's lock. Its debug checks (debug builds) must find nothing amiss.
+    StderrCapture editorLog;
     {
         vst3_host::Vst3Effect effect(*module->factory(), Vst::SpeakerArr::kStereo, Vst::SpeakerArr::kStereo);
         ASSERT_TRUE(effect.error().empty()) << effect.error();
@@ -85,6 +88,8 @@ TEST(Vst3EditorOnScreen, NoteEditorLeavesThePagesAndTheAboutPageWholeAndTheModul
         open.view.reset();
         serve(100);
     }
+    const auto editorMessages = editorLog.finish();
+    EXPECT_EQ(editorMessages.find("JUCE Assertion failure"), std::string::npos) << editorMessages;
 
     // In debug builds the framework counts the objects left when the module goes.
     StderrCapture unloading;
