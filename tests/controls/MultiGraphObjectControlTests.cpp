@@ -48,9 +48,6 @@ protected:
             failure << " " << v;
         return failure;
     }
-
-    // Some message deliveries after a refresh: long enough for a second refresh to arrive.
-    static void letMessagesSettle() { testkit::runMessageLoopFor(150); }
 };
 
 TEST_F(MultiGraphObjectControlTest, SeveralSelectionChangesBeforeDeliveryGiveOneRefreshOfTheLast)
@@ -64,7 +61,7 @@ TEST_F(MultiGraphObjectControlTest, SeveralSelectionChangesBeforeDeliveryGiveOne
     select({notes[1]});
     select({notes[1], notes[2]});
     ASSERT_TRUE(probeShows(probe, {20.0f, 30.0f}));
-    letMessagesSettle();
+    ASSERT_TRUE(testkit::deliverChangeMessages());
 
     EXPECT_EQ(probe.refreshes - before, 1);
     EXPECT_TRUE(probe.isEnabled());
@@ -78,11 +75,11 @@ TEST_F(MultiGraphObjectControlTest, FollowsThePropertiesOfTheSelectedNotesOnly)
     ASSERT_TRUE(probeShows(probe, {10.0f}));
     select({notes[1]});
     ASSERT_TRUE(probeShows(probe, {20.0f}));
-    letMessagesSettle();
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     const int before = probe.refreshes;
 
     notes[0]->tuning.correctionAmount.setValue(70.0f);
-    letMessagesSettle();
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     EXPECT_EQ(probe.refreshes, before) << "a note that left the selection no longer refreshes the control";
 
     notes[1]->tuning.correctionAmount.setValue(40.0f);
@@ -95,12 +92,12 @@ TEST_F(MultiGraphObjectControlTest, ManyPropertiesChangingAtOnceGiveOneRefresh)
     ProbeControl probe(graph);
     select(notes);
     ASSERT_TRUE(probeShows(probe, {10.0f, 20.0f, 30.0f, 40.0f}));
-    letMessagesSettle();
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     const int before = probe.refreshes;
 
     probe.setSelectionValue(50.0f);
     ASSERT_TRUE(probeShows(probe, {50.0f, 50.0f, 50.0f, 50.0f}));
-    letMessagesSettle();
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     EXPECT_EQ(probe.refreshes - before, 1);
 }
 
@@ -151,7 +148,7 @@ TEST_F(MultiGraphObjectControlTest, NotesThatLeaveTheGraphAreNoLongerShownOrEdit
         // The gone note no longer refreshes the control, and an edit passes it by.
         const int before = probe.refreshes;
         notes[0]->tuning.correctionAmount.setValue(90.0f);
-        letMessagesSettle();
+        ASSERT_TRUE(testkit::deliverChangeMessages());
         EXPECT_EQ(probe.refreshes, before);
         probe.setSelectionValue(60.0f);
         EXPECT_EQ(notes[0]->tuning.correctionAmount.getValue(), 90.0f);
@@ -190,7 +187,7 @@ TEST_F(MultiGraphObjectControlTest, DestroyedWithRefreshesPendingHearsNothing)
         // A value refresh, a selection refresh and the graph's change messages are pending.
     }
     EXPECT_TRUE(probeShows(survivor, {})) << "the other control still hears them";
-    letMessagesSettle();
+    ASSERT_TRUE(testkit::deliverChangeMessages());
 }
 
 TEST_F(MultiGraphObjectControlTest, SetsTheSelectedVoicedNotesAsOneUndoStepWhenSomethingReallyChanges)

@@ -348,7 +348,7 @@ TEST_F(MultiSliderTest, DestroyedDuringADragKeepsTheGestureAsOneStep)
     dragTo(*slider, 80, 90);
     // The value refresh of the step is pending.
     slider.reset();
-    testkit::runMessageLoopFor(100);
+    ASSERT_TRUE(testkit::deliverChangeMessages());
 
     EXPECT_EQ(percentages(notes), (std::vector<float>{30.0f, 90.0f}));
     EXPECT_EQ(undoSteps(), 1u);

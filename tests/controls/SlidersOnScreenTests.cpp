@@ -42,15 +42,10 @@ TEST_F(SlidersOnScreenTest, RealDragIsOneStepAndAClickThenTypingSetsEveryNote)
     const auto amounts = [&] { return valuesOf<Tuning::PercentageProperty, extractCorrectionAmount>(notes); };
 
     // The press lands on the value box, which covers the bar; 30 pixels right are 30 percent.
-    ASSERT_TRUE(testkit::moveMouseTo(panel.slider, {80, 15}));
-    testkit::runMessageLoopFor(50);
-    ASSERT_TRUE(testkit::pressMouseButton());
-    testkit::runMessageLoopFor(30);
+    ASSERT_TRUE(testkit::moveMouseAndAwait(panel.slider, {80, 15}));
+    ASSERT_TRUE(testkit::pressMouseAndAwait());
     for (int x = 83; x <= 110; x += 3)
-    {
-        ASSERT_TRUE(testkit::moveMouseTo(panel.slider, {x, 15}));
-        testkit::runMessageLoopFor(10);
-    }
+        ASSERT_TRUE(testkit::moveMouseAndAwait(panel.slider, {x, 15}));
     ASSERT_TRUE(testkit::releaseMouseButton());
     EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return ! panel.slider.isDragging(); }))
         << "awaited the release to end the drag";

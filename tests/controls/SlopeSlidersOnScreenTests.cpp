@@ -35,18 +35,13 @@ protected:
     // Presses on the slider at x, moves right in steps to x + distance, releases.
     ::testing::AssertionResult dragOn(FormantShiftEndSlider& slider, int x, int distance)
     {
-        if (auto moved = testkit::moveMouseTo(slider, {x, 15}); ! moved)
+        if (auto moved = testkit::moveMouseAndAwait(slider, {x, 15}); ! moved)
             return moved;
-        testkit::runMessageLoopFor(50);
-        if (auto pressed = testkit::pressMouseButton(); ! pressed)
+        if (auto pressed = testkit::pressMouseAndAwait(); ! pressed)
             return pressed;
-        testkit::runMessageLoopFor(30);
         for (int step = 1; step <= 5; ++step)
-        {
-            if (auto moved = testkit::moveMouseTo(slider, {x + distance * step / 5, 15}); ! moved)
+            if (auto moved = testkit::moveMouseAndAwait(slider, {x + distance * step / 5, 15}); ! moved)
                 return moved;
-            testkit::runMessageLoopFor(20);
-        }
         if (auto released = testkit::releaseMouseButton(); ! released)
             return released;
         if (! testkit::runMessageLoopUntil([&] { return ! slider.isDragging(); }))
@@ -65,20 +60,21 @@ TEST_F(SlopeSlidersOnScreenTest, ShiftMakesARealDragFineAndLettingGoElsewhereEnd
 
     // Shift held over the slider: a fraction of a semitone, however far the mouse goes.
     {
-        ASSERT_TRUE(testkit::moveMouseTo(panel.slider, {xOf(panel.slider, 0.3), 15}));
+        ASSERT_TRUE(testkit::moveMouseAndAwait(panel.slider, {xOf(panel.slider, 0.3), 15}));
         testkit::HeldKey held(XK_Shift_L);
         ASSERT_TRUE(held.pressed());
-        testkit::runMessageLoopFor(50);
+        ASSERT_TRUE(testkit::runMessageLoopUntil([] { return juce::ModifierKeys::currentModifiers.isShiftDown(); },
+                                                 "the key's press to reach the program"));
         ASSERT_TRUE(dragOn(panel.slider, xOf(panel.slider, 0.3), 60));
         EXPECT_GT(end(), 0.3f);
         EXPECT_TRUE(isFractionOfSemitones(end() - 0.3f));
         EXPECT_EQ(undoSteps(), 1u);
 
         // Let go beside the slider, which does not hear it.
-        ASSERT_TRUE(testkit::moveMouseTo(panel, {340, 35}));
-        testkit::runMessageLoopFor(50);
+        ASSERT_TRUE(testkit::moveMouseAndAwait(panel, {340, 35}));
         held.release();
-        testkit::runMessageLoopFor(50);
+        ASSERT_TRUE(testkit::runMessageLoopUntil([] { return ! juce::ModifierKeys::currentModifiers.isShiftDown(); },
+                                                 "the key's release to reach the program"));
     }
 
     // Back on the slider without a key: 23 pixels are 2.3 semitones, moved as 2.

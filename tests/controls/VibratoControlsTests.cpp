@@ -252,7 +252,7 @@ TEST_F(VibratoControlsTest, ClickThatChangesNoNoteRecordsNothingAndTheBoxShowsTh
         click(box);
         EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return box.state == State::unchecked; },
                                                  "the box to fall back to what the notes hold"));
-        testkit::runMessageLoopFor(50);
+        ASSERT_TRUE(testkit::deliverChangeMessages());
         EXPECT_EQ(box.state, State::unchecked);
         EXPECT_EQ(undoSteps(), 0u);
         if (c.voiced)
@@ -267,7 +267,7 @@ TEST_F(VibratoControlsTest, DisabledCheckboxIgnoresClicks)
     PitchCheckbox box(graph, "Enabled");
     ASSERT_FALSE(box.isEnabled());
     click(box);
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     EXPECT_EQ(box.state, State::unchecked);
     EXPECT_EQ(undoSteps(), 0u);
 }

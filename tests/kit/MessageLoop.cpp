@@ -66,4 +66,9 @@ testing::AssertionResult deliverPostedMessages(int links)
     return testing::AssertionSuccess();
 }
 
+testing::AssertionResult deliverChangeMessages()
+{
+    return deliverPostedMessages(16);
+}
+
 } // namespace testkit

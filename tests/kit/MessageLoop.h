@@ -41,4 +41,11 @@ testing::AssertionResult runMessageLoopForTicks(int ticks, int periodMillisecond
 // messages until they fire.
 testing::AssertionResult deliverPostedMessages(int links = 1);
 
+// Runs the program's change messages to their end, for a step that needs the views to have followed
+// a change, or a check that nothing more comes of it. They are chains of a few posted messages: a
+// value's change message, then its listener's own asynchronous refresh; a model object's change
+// climbs its parents one level per message, then its graph and the graph's listeners hear of it.
+// The longest are about six links; this delivers sixteen.
+testing::AssertionResult deliverChangeMessages();
+
 } // namespace testkit

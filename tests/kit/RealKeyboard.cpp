@@ -1,6 +1,9 @@
 #include "RealKeyboard.h"
 
 #include "HarnessDisplay.h"
+#include "MessageLoop.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -77,6 +80,13 @@ void HeldKey::release()
         return;
     sendKey(display, keycode, false);
     down = false;
+}
+
+testing::AssertionResult awaitModifierKey(int modifierFlag, bool down)
+{
+    return runMessageLoopUntil([&] { return juce::ModifierKeys::currentModifiers.testFlags(modifierFlag) == down; },
+                               down ? "the key's press to reach the program"
+                                    : "the key's release to reach the program");
 }
 
 } // namespace testkit

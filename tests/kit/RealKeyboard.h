@@ -9,6 +9,11 @@
 namespace testkit
 {
 
+// Runs the message loop until the program has read a held modifier key (a juce::ModifierKeys flag:
+// shiftModifier, ctrlModifier, ...) as down, or as let go: for a step that needs the program to
+// know of the key, not only the pointer events the server marks with it.
+testing::AssertionResult awaitModifierKey(int modifierFlag, bool down);
+
 // Presses and releases the key.
 testing::AssertionResult typeKey(unsigned long keysym);
 

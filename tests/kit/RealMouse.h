@@ -27,4 +27,14 @@ testing::AssertionResult nudgeMouse();
 // Moves there, presses and releases the left button.
 testing::AssertionResult clickAt(const juce::Component& component, juce::Point<int> localPosition);
 
+// The same, and then the message loop runs until the program has read the event, as a user's next
+// step comes after the program saw the last one: the move until a component of that window hears
+// the pointer there (at once when it is there already, which makes no event), the press until a
+// button is down and the release until none is. Budget as runMessageLoopUntil.
+testing::AssertionResult moveMouseAndAwait(const juce::Component& component, juce::Point<int> localPosition);
+testing::AssertionResult pressMouseAndAwait(unsigned int button = 1);
+testing::AssertionResult releaseMouseAndAwait(unsigned int button = 1);
+// Moves there, presses and releases the left button, each step awaited.
+testing::AssertionResult clickAtAndAwait(const juce::Component& component, juce::Point<int> localPosition);
+
 } // namespace testkit
