@@ -197,7 +197,6 @@ TEST_F(CorrectionToolTest, PitchCorrectionStepsStartFromThePressAndThePageFollow
     models.graphData->addObject(stretch);
     select({noteA, stretch, noteB});
     const float stretchTransition = stretch->tuning.transitionTime.getValue();
-    testkit::runMessageLoopFor(30);
     auto* page = dynamic_cast<SidebarComponent*>(tab->getActiveTool()->getSidebarComponent());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->title, juce::String("Correction"));
@@ -210,14 +209,17 @@ TEST_F(CorrectionToolTest, PitchCorrectionStepsStartFromThePressAndThePageFollow
                 return transitionSlider.getValueBoxText(*box);
         return juce::String("(no value box)");
     };
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return shown() == "20ms - 150ms"; },
+                                             "the page to show the selection's range"));
     EXPECT_EQ(shown(), juce::String("20ms - 150ms"));
 
     pressAt(3.0f, 64.0f);
     dragGestureBy(0.0f, 1.0f);
     EXPECT_FLOAT_EQ(transition(noteA), 150.0f) << "at the top, stays there";
     EXPECT_GT(transition(noteB), 20.0f);
-    testkit::runMessageLoopFor(30);
-    EXPECT_EQ(shown(), juce::String(juce::roundToInt(transition(noteB))) + "ms - 150ms") << "the page follows the drag";
+    const auto dragged = juce::String(juce::roundToInt(transition(noteB))) + "ms - 150ms";
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return shown() == dragged; }, "the page to follow the drag"));
+    EXPECT_EQ(shown(), dragged) << "the page follows the drag";
     dragGestureBy(0.0f, -0.1f);
     EXPECT_LT(transition(noteA), 150.0f) << "below the press, below the top again";
     EXPECT_LT(tightness(noteA), 150.0f);

@@ -172,7 +172,7 @@ protected:
         TabTest::SetUp();
         noteD = addLine(3000, 100, 60.0f, 62.0f);
         noteE = addLine(3100, 100, 70.0f, 70.0f);
-        testkit::runMessageLoopFor(30);
+        ASSERT_TRUE(testkit::deliverChangeMessages());
         select({noteD});
     }
 
@@ -285,7 +285,8 @@ TEST_F(DragToolEdges, InFormantEditingAnEdgeMovesFramesAndKeepsTheFormantShifts)
     noteE->formantShift.start.setValue(-2.0f);
     noteE->formantShift.end.setValue(-2.0f);
     models.guiState->getValue(GraphicalTab::formantEditingKey) = true;
-    testkit::runMessageLoopFor(30);
+    // The page switches its tools through the value's notification.
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     // The formant line of D lies 5 semitones over its target line.
     pressTime = 6.19f;
     pressNote = lineAt(*noteD, pressTime) + 5.0f;

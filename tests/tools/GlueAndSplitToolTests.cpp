@@ -70,7 +70,7 @@ TEST_F(GlueAndSplitToolTest, GlueJoinsAdjacentNotesAsOneUndoStepAndNothingElse)
 
     // D right after C.
     auto noteD = addNote(5.0f, 0.5f, 69.0f);
-    testkit::runMessageLoopFor(30);
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     select({noteC});
     click(4.5f, 67.0f);
     ASSERT_EQ(models.graphData->objects.size(), 3u);

@@ -46,7 +46,10 @@ protected:
     {
         varnok_audio::keepOpenGLDriverLoaded();
         editor.reset();
-        // The playhead's connection attempt hands the content back through the message loop.
+        // The playhead's connection attempt, on a thread of its own, hands the content back
+        // through the message loop. Kept as a fixed time: there is nothing to wait for (no device
+        // answers, and when one does the hand-over comes whenever its thread gets there); a later
+        // hand-over finds its owner gone, which the playhead allows for.
         testkit::runMessageLoopFor(100);
         processor.reset();
         juce::Desktop::getInstance().setGlobalScaleFactor(1.0f);
@@ -172,7 +175,7 @@ protected:
             if ((start + static_cast<std::size_t>(count)) % samplesPerTick == 0)
             {
                 processor->graphData->timerCallback();
-                testkit::runMessageLoopFor(5);
+                EXPECT_TRUE(testkit::deliverPostedMessages());
             }
         }
         return output;
@@ -205,7 +208,7 @@ protected:
         view.timeRange->setZoom(150.0f, 0.0f);
         view.timeRange->setVisibleStart(0.0f);
         view.noteRange->setVisibleStart(48.0f);
-        testkit::runMessageLoopFor(100);
+        ASSERT_TRUE(testkit::deliverChangeMessages());
         noteMiddle = (static_cast<float>(note->startFrame) + static_cast<float>(note->frames.size()) * 0.5f) /
                      static_cast<float>(GraphObject::framesPerSecond);
     }
@@ -213,7 +216,7 @@ protected:
     // The note heard when the take is played again, once the note graph has sent the edit.
     double heardAfterTheEdit()
     {
-        testkit::runMessageLoopFor(150);
+        EXPECT_TRUE(testkit::deliverChangeMessages());
         processor->graphData->timerCallback();
         return heardNote(play());
     }
@@ -249,18 +252,13 @@ TEST_F(GraphicalPageInEditor, ShowsTheProcessorsNotesAndSelectsThemWithTheMouse)
     view.timeRange->setZoom(200.0f, 0.0f);
     view.timeRange->setVisibleStart(1.0f);
     view.noteRange->setVisibleStart(56.0f);
-    testkit::runMessageLoopFor(100);
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     auto& workspace = *view.workspace;
 
-    ASSERT_TRUE(testkit::moveMouseTo(workspace, pixelOf(view, 1.5f, 62.0f)));
-    testkit::runMessageLoopFor(30);
-    ASSERT_TRUE(testkit::pressMouseButton());
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(testkit::moveMouseAndAwait(workspace, pixelOf(view, 1.5f, 62.0f)));
+    ASSERT_TRUE(testkit::pressMouseAndAwait());
     for (const float time : {1.8f, 2.2f, 2.6f})
-    {
-        ASSERT_TRUE(testkit::moveMouseTo(workspace, pixelOf(view, time, 65.5f)));
-        testkit::runMessageLoopFor(30);
-    }
+        ASSERT_TRUE(testkit::moveMouseAndAwait(workspace, pixelOf(view, time, 65.5f)));
     EXPECT_TRUE(testkit::runMessageLoopUntil([&note] { return static_cast<bool>(note->selected.getValue()); },
                                              "the band to select the note"));
 
@@ -288,15 +286,10 @@ TEST_F(RecordedTakeInEditor, ANoteDraggedUpWithTheMouseIsWhatThePlayedTakeSings)
     testkit::saveScreenshot(captureEditor());
 
     // The drag tool is the first tool: a press on the note's body and a move three rows up.
-    ASSERT_TRUE(testkit::moveMouseTo(workspace, pixelOf(view, noteMiddle, 52.0f)));
-    testkit::runMessageLoopFor(30);
-    ASSERT_TRUE(testkit::pressMouseButton());
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(testkit::moveMouseAndAwait(workspace, pixelOf(view, noteMiddle, 52.0f)));
+    ASSERT_TRUE(testkit::pressMouseAndAwait());
     for (const float step : {52.8f, 53.6f, 54.4f, 55.0f})
-    {
-        ASSERT_TRUE(testkit::moveMouseTo(workspace, pixelOf(view, noteMiddle, step)));
-        testkit::runMessageLoopFor(30);
-    }
+        ASSERT_TRUE(testkit::moveMouseAndAwait(workspace, pixelOf(view, noteMiddle, step)));
     ASSERT_TRUE(testkit::releaseMouseButton());
     ASSERT_TRUE(waitForTheGestureToCommit());
     EXPECT_FLOAT_EQ(note->tuning.targetNote.start.getValue(), 55.0f);
@@ -316,15 +309,10 @@ TEST_F(RecordedTakeInEditor, ANewTargetNoteMarkedWithTheMouseIsWhatThePlayedTake
     auto& workspace = *view.workspace;
 
     // From before the take's start to past its end, at a height that rounds to G3.
-    ASSERT_TRUE(testkit::moveMouseTo(workspace, pixelOf(view, 0.05f, 55.2f)));
-    testkit::runMessageLoopFor(30);
-    ASSERT_TRUE(testkit::pressMouseButton());
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(testkit::moveMouseAndAwait(workspace, pixelOf(view, 0.05f, 55.2f)));
+    ASSERT_TRUE(testkit::pressMouseAndAwait());
     for (const float time : {0.6f, 1.2f, 1.8f, 2.4f})
-    {
-        ASSERT_TRUE(testkit::moveMouseTo(workspace, pixelOf(view, time, 55.2f)));
-        testkit::runMessageLoopFor(30);
-    }
+        ASSERT_TRUE(testkit::moveMouseAndAwait(workspace, pixelOf(view, time, 55.2f)));
     // The outline's upper edge at 55.2 semitones near its end, drawn at the editor's 0.85.
     const auto edge = (editor->getLocalPoint(&workspace, pixelOf(view, 2.3f, 55.2f)).toFloat() * 0.85f).roundToInt();
     const auto red = testkit::near(juce::Colour(TargetNoteTool<extractTargetNote>::outlineColour), 60);
@@ -396,15 +384,13 @@ TEST_F(RecordedTakeInEditor, ANoteGivenVibratoWithTheToolSingsItsRateAndDepth)
 
     // Key 5 chooses the vibrato tool; a press on the note and a drag up and to the right.
     ASSERT_TRUE(page->keyPressed(juce::KeyPress('5', juce::ModifierKeys(), '5')));
-    ASSERT_TRUE(testkit::moveMouseTo(workspace, pixelOf(view, noteMiddle, 52.0f)));
-    testkit::runMessageLoopFor(30);
-    ASSERT_TRUE(testkit::pressMouseButton());
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(testkit::moveMouseAndAwait(workspace, pixelOf(view, noteMiddle, 52.0f)));
+    ASSERT_TRUE(testkit::pressMouseAndAwait());
     for (int step = 1; step <= 4; ++step)
     {
         const float share = static_cast<float>(step) / 4.0f;
-        ASSERT_TRUE(testkit::moveMouseTo(workspace, pixelOf(view, noteMiddle + 0.1f * share, 52.0f + 1.2f * share)));
-        testkit::runMessageLoopFor(30);
+        ASSERT_TRUE(
+            testkit::moveMouseAndAwait(workspace, pixelOf(view, noteMiddle + 0.1f * share, 52.0f + 1.2f * share)));
     }
     ASSERT_TRUE(testkit::releaseMouseButton());
     ASSERT_TRUE(waitForTheGestureToCommit());
@@ -416,7 +402,7 @@ TEST_F(RecordedTakeInEditor, ANoteGivenVibratoWithTheToolSingsItsRateAndDepth)
     ASSERT_GT(depth, 40);
     ASSERT_GT(rate, 7.5);
 
-    testkit::runMessageLoopFor(150);
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     processor->graphData->timerCallback();
     const auto output = play();
 

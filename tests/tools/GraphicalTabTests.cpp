@@ -13,6 +13,7 @@
 #include "PitchCorrectionTool.h"
 #include "PixelProbe.h"
 #include "RealMouse.h"
+#include "ScreenCapture.h"
 #include "Screenshots.h"
 #include "ScrollTool.h"
 #include "SelectionTool.h"
@@ -173,6 +174,8 @@ TEST_F(GraphicalTabTest, FormantEditingIsTheGuiStatesValue)
 TEST_F(GraphicalTabTest, TheAxesAreKeptInTheGuiStateForTheNextPage)
 {
     auto& view = tab->getGraphView();
+    const auto savedTimes = models.guiState->getValue(GraphicalTab::timeRangeKey).getValue();
+    const auto savedNotes = models.guiState->getValue(GraphicalTab::noteRangeKey).getValue();
     view.timeRange->setZoom(300.0f, 0.0f);
     view.timeRange->setVisibleStart(2.25f);
     view.noteRange->setZoom(25.0f, 0.0f);
@@ -180,7 +183,15 @@ TEST_F(GraphicalTabTest, TheAxesAreKeptInTheGuiStateForTheNextPage)
     const auto times = view.timeRange->getVisibleRange();
     const auto notes = view.noteRange->getVisibleRange();
     // The axes save their window when they hear of it, on the message thread.
-    testkit::runMessageLoopFor(50);
+    EXPECT_TRUE(testkit::runMessageLoopUntil(
+        [&]
+        {
+            return models.guiState->getValue(GraphicalTab::timeRangeKey).getValue() != savedTimes &&
+                   models.guiState->getValue(GraphicalTab::noteRangeKey).getValue() != savedNotes;
+        },
+        "the axes to save their new windows"));
+    // The zoom and the start are saved one after the other.
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     EXPECT_TRUE(models.guiState->getValue(GraphicalTab::timeRangeKey).getValue().isBinaryData());
     EXPECT_TRUE(models.guiState->getValue(GraphicalTab::noteRangeKey).getValue().isBinaryData());
 
@@ -215,7 +226,8 @@ TEST_F(GraphicalTabTest, ABandCutOffByThePageClosingIsStillOneUndoStep)
 TEST_F(GraphicalTabTest, ShowsTheNotesAndTheirSelection)
 {
     select({noteB});
-    testkit::runMessageLoopFor(100);
+    // The picture awaited below shows the selection once its change messages have run.
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     const auto page = tab->getLocalBounds();
     ASSERT_TRUE(testkit::runMessageLoopUntil(
         [&]
@@ -298,8 +310,7 @@ TEST_F(GraphicalTabTest, KeysThatEditAreDroppedWhileAGestureIsOpen)
 
 TEST_F(GraphicalTabTest, PlusZoomsBothAxesAboutTheirMiddleWhenThePointerIsElsewhere)
 {
-    ASSERT_TRUE(testkit::moveMouseTo(tab->getSidebar(), {100, 300}));
-    testkit::runMessageLoopFor(30);
+    ASSERT_TRUE(testkit::moveMouseAndAwait(tab->getSidebar(), {100, 300}));
     auto& view = tab->getGraphView();
     const float timeZoomBefore = view.timeRange->getZoom();
     const float noteZoomBefore = view.noteRange->getZoom();
@@ -333,7 +344,14 @@ TEST_F(GraphicalTabTest, SpaceIsLeftToOthersWhenThePlayheadRefusesToPlay)
 TEST_F(GraphicalTabTest, ThePointerEnteringThePageGivesItTheKeys)
 {
     ASSERT_TRUE(testkit::moveMouseTo(*tab, {-20, -20}));
-    testkit::runMessageLoopFor(30);
+    // Off the page: the program no longer has the pointer over it.
+    ASSERT_TRUE(testkit::runMessageLoopUntil(
+        [&]
+        {
+            const auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+            return under == nullptr || ! (under == tab.get() || tab->isParentOf(under));
+        },
+        "the pointer to leave the page"));
     tab->giveAwayKeyboardFocus();
     ASSERT_FALSE(tab->hasKeyboardFocus(true));
     ASSERT_TRUE(testkit::moveMouseTo(workspace(), pixelOf(3.0f, 58.0f)));
@@ -385,8 +403,21 @@ TEST_F(GraphicalTabAtEditorScale, ARealBandSelectsTheNotesUnderTheMouse)
     EXPECT_NEAR(selection->getNoteBand()->getStart(), 62.0f, 0.1f);
     EXPECT_NEAR(selection->getNoteBand()->getEnd(), 66.0f, 0.1f);
     EXPECT_EQ(selectedObjects(), (std::vector<std::shared_ptr<GraphObject>>{noteB}));
-    testkit::runMessageLoopFor(100);
-    testkit::saveScreenshot(captureTab());
+    // The band's white outline on its left edge, drawn at 0.85.
+    const auto edge = (tabPixelOf(2.2f, 64.0f).toFloat() * 0.85f).roundToInt();
+    const auto aroundEdge = juce::Rectangle<int>(edge.x - 3, edge.y - 8, 7, 17);
+    juce::Image picture;
+    EXPECT_TRUE(testkit::waitForScreen(
+        *tab,
+        [&](const juce::Image& shown)
+        {
+            tab->getGraphView().repaintOpenGL();
+            return testkit::countPixels(shown, aroundEdge,
+                                        [](juce::Colour c)
+                                        { return c.getBrightness() > 0.9f && c.getSaturation() < 0.1f; }) >= 10;
+        },
+        "the band's outline drawn", picture));
+    testkit::saveScreenshot(picture);
     ASSERT_TRUE(release());
     EXPECT_EQ(selectedObjects(), (std::vector<std::shared_ptr<GraphObject>>{noteB}));
 }

@@ -24,11 +24,8 @@ protected:
         const auto from = workspace().getLocalPoint(nullptr, juce::Desktop::getMousePosition());
         const auto to = pressPixel + travel;
         for (int i = 1; i <= 4; ++i)
-        {
-            if (auto moved = testkit::moveMouseTo(workspace(), from + (to - from) * i / 4); ! moved)
+            if (auto moved = testkit::moveMouseAndAwait(workspace(), from + (to - from) * i / 4); ! moved)
                 return moved;
-            testkit::runMessageLoopFor(30);
-        }
         return testing::AssertionSuccess();
     }
 };

@@ -248,12 +248,13 @@ TEST_F(SelectionToolTest, ARealDragWithShiftHeldTogglesTheNotesMet)
     ASSERT_TRUE(moveTo(2.2f, 62.0f));
     HeldKey shift(XK_Shift_L);
     ASSERT_TRUE(shift.pressed());
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(testkit::awaitModifierKey(juce::ModifierKeys::shiftModifier, true));
     ASSERT_TRUE(press());
     ASSERT_TRUE(dragTo(4.6f, 69.0f));
     ASSERT_TRUE(release());
     shift.release();
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(testkit::awaitModifierKey(juce::ModifierKeys::shiftModifier, false));
+    ASSERT_TRUE(testkit::deliverChangeMessages());
 
     EXPECT_EQ(selectedObjects(), (Objects{noteA, noteC}));
     EXPECT_EQ(undoSteps(), 1u);

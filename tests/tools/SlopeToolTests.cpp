@@ -36,7 +36,7 @@ protected:
         noteP = addNote(0.0f, 0.2f, 60.0f);
         noteM = addNote(0.2f, 0.1f, 61.0f);
         noteQ = addNote(0.4f, 0.2f, 62.0f);
-        testkit::runMessageLoopFor(30);
+        ASSERT_TRUE(testkit::deliverChangeMessages());
         select({noteP, noteQ});
         models.guiState->getValue(GraphicalTab::toolIndexKey) = static_cast<int>(GraphicalTab::slopePlace);
     }
@@ -99,7 +99,7 @@ TEST_P(SlopeToolEnds, ThePressChoosesTheNearerEndAndATieTheEnd)
     // Frames 3000 to 3020: its middle is frame 10.
     const auto shortNote = addNote(6.0f, 0.0421f, 50.0f);
     ASSERT_EQ(shortNote->frames.size(), 21u);
-    testkit::runMessageLoopFor(30);
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     pressAt(shortNote, GetParam().frame);
     auto* tool = dynamic_cast<SlopeTool<extractTargetNote>*>(&pressedTool());
     ASSERT_NE(tool, nullptr);
@@ -243,7 +243,8 @@ TEST_F(SlopeToolTest, AltLetGoMidDragTurnsTheLineBackIntoAPlainDelta)
 TEST_F(SlopeToolTest, InFormantEditingAltIsAPlainDragOfTheFormantShifts)
 {
     models.guiState->getValue(GraphicalTab::formantEditingKey) = true;
-    testkit::runMessageLoopFor(30);
+    // The page switches its tools through the value's notification.
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     // With no shift the formant line lies on the target line.
     pressAt(noteP, 10, altKey, 60.0f);
     ASSERT_NE(dynamic_cast<SlopeTool<extractFormantShift>*>(&pressedTool()), nullptr);

@@ -22,15 +22,15 @@ void TabTest::SetUp()
     noteC = addNote(4.0f, 1.0f, 67.0f, 5.0f);
     ASSERT_TRUE(testkit::showOnDesktop(*tab, {40, 40}));
     showDefaultWindow();
-    // The note objects follow the graph and the axes through change messages.
-    testkit::runMessageLoopFor(100);
+    ASSERT_TRUE(testkit::deliverChangeMessages());
 }
 
 void TabTest::TearDown()
 {
     varnok_audio::keepOpenGLDriverLoaded();
     tab.reset();
-    testkit::runMessageLoopFor(20);
+    // What the tab's parts posted as they went.
+    EXPECT_TRUE(testkit::deliverPostedMessages());
 }
 
 void TabTest::showDefaultWindow()
@@ -92,23 +92,17 @@ std::size_t TabTest::redoSteps() const
 
 testing::AssertionResult TabTest::moveTo(float time, float note)
 {
-    auto moved = testkit::moveMouseTo(workspace(), pixelOf(time, note));
-    testkit::runMessageLoopFor(30);
-    return moved;
+    return testkit::moveMouseAndAwait(workspace(), pixelOf(time, note));
 }
 
 testing::AssertionResult TabTest::press(unsigned int button)
 {
-    auto pressed = testkit::pressMouseButton(button);
-    testkit::runMessageLoopFor(50);
-    return pressed;
+    return testkit::pressMouseAndAwait(button);
 }
 
 testing::AssertionResult TabTest::release(unsigned int button)
 {
-    auto released = testkit::releaseMouseButton(button);
-    testkit::runMessageLoopFor(50);
-    return released;
+    return testkit::releaseMouseAndAwait(button);
 }
 
 testing::AssertionResult TabTest::dragTo(float time, float note, int steps)
@@ -118,9 +112,8 @@ testing::AssertionResult TabTest::dragTo(float time, float note, int steps)
     for (int i = 1; i <= steps; ++i)
     {
         const auto step = from + (to - from) * i / steps;
-        if (auto moved = testkit::moveMouseTo(workspace(), step); ! moved)
+        if (auto moved = testkit::moveMouseAndAwait(workspace(), step); ! moved)
             return moved;
-        testkit::runMessageLoopFor(30);
     }
     return testing::AssertionSuccess();
 }

@@ -45,7 +45,7 @@ protected:
     std::size_t undoSteps() const;
     std::size_t redoSteps() const;
 
-    // Real pointer events on the workspace, each followed by a short run of the message loop.
+    // Real pointer events on the workspace, each awaited until the page has read it.
     testing::AssertionResult moveTo(float time, float note);
     testing::AssertionResult press(unsigned int button = 1);
     testing::AssertionResult release(unsigned int button = 1);

@@ -137,7 +137,7 @@ TEST_F(ToolbarTest, ASwitchOfModeKeepsTheLitPlaceAndSwapsTheTools)
     EXPECT_EQ(tooltipOfButton(2), "graphical.toolbar.tools.formant_editing.slope");
     EXPECT_EQ(tooltipOfButton(static_cast<std::size_t>(glueButton) - 1), "graphical.toolbar.tools.common.split");
     EXPECT_EQ(tooltipOfButton(static_cast<std::size_t>(glueButton)), "graphical.toolbar.tools.common.glue");
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     EXPECT_EQ(litButton(), glueButton);
     EXPECT_EQ(static_cast<int>(toolIndex().getValue()), 6);
     EXPECT_TRUE(static_cast<bool>(toolbar().formantToggle->toggleState.getValue()));
@@ -147,7 +147,7 @@ TEST_F(ToolbarTest, ARestoredIndexWithoutAToolLightsTheFirstButtonAndStaysStored
 {
     // Every place of the table holds a tool: only an index past it names none.
     toolIndex() = 7;
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     EXPECT_EQ(litButton(), 0);
     EXPECT_EQ(static_cast<int>(toolIndex().getValue()), 7);
 }
@@ -155,10 +155,8 @@ TEST_F(ToolbarTest, ARestoredIndexWithoutAToolLightsTheFirstButtonAndStaysStored
 TEST_F(ToolbarTest, ARealClickOnAToolButtonChoosesTheTool)
 {
     auto& glueButton = *toolbar().toolButtons->items.back();
-    ASSERT_TRUE(testkit::moveMouseTo(glueButton, glueButton.getLocalBounds().getCentre()));
-    testkit::runMessageLoopFor(30);
-    ASSERT_TRUE(testkit::pressMouseButton());
-    testkit::runMessageLoopFor(30);
+    ASSERT_TRUE(testkit::moveMouseAndAwait(glueButton, glueButton.getLocalBounds().getCentre()));
+    ASSERT_TRUE(testkit::pressMouseAndAwait());
     ASSERT_TRUE(testkit::releaseMouseButton());
     EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return dynamic_cast<GlueTool*>(tab->getActiveTool()) != nullptr; }))
         << "the glue tool to become the active tool";
@@ -166,10 +164,8 @@ TEST_F(ToolbarTest, ARealClickOnAToolButtonChoosesTheTool)
 
     // The mode toggle, clicked for real, switches to formant editing.
     auto& toggle = *toolbar().formantToggle;
-    ASSERT_TRUE(testkit::moveMouseTo(toggle, toggle.getLocalBounds().getCentre()));
-    testkit::runMessageLoopFor(30);
-    ASSERT_TRUE(testkit::pressMouseButton());
-    testkit::runMessageLoopFor(30);
+    ASSERT_TRUE(testkit::moveMouseAndAwait(toggle, toggle.getLocalBounds().getCentre()));
+    ASSERT_TRUE(testkit::pressMouseAndAwait());
     ASSERT_TRUE(testkit::releaseMouseButton());
     EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return tab->isFormantEditing(); })) << "formant editing to be on";
 }

@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, VibratoToolMode,
 TEST_F(VibratoToolTest, ThePageIsDisabledAndShowsDashesWithNothingSelected)
 {
     select({});
-    testkit::runMessageLoopFor(30);
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     const auto& page = vibratoPage();
     EXPECT_EQ(page.title, juce::String("Vibrato"));
     ASSERT_EQ(page.items.size(), 10u);
@@ -274,7 +274,7 @@ TEST_F(VibratoToolTest, ThePageShowsTheSelectionsRangeAndItsChoiceSetsEveryNote)
     pitchVibrato(noteB).amplitude.setValue(80);
     pitchVibrato(noteB).shape.setValue(Vibrato::sawtooth);
     select({noteA, noteB});
-    testkit::runMessageLoopFor(30);
+    ASSERT_TRUE(testkit::deliverChangeMessages());
 
     auto& amplitude = controlOf<juce::Slider>(2);
     EXPECT_TRUE(amplitude.isEnabled());
@@ -297,7 +297,7 @@ protected:
     {
         VibratoToolTest::SetUp();
         tab->setSize(tabWidth, 400);
-        testkit::runMessageLoopFor(50);
+        ASSERT_TRUE(testkit::deliverChangeMessages());
     }
 };
 
@@ -305,18 +305,17 @@ TEST_F(VibratoPageInShortTab, TheWheelOverASliderScrollsTheSidebarAndLeavesTheVa
 {
     pitchVibrato(noteB).amplitude.setValue(40);
     select({noteB});
-    testkit::runMessageLoopFor(30);
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     auto& sidebar = tab->getSidebar();
     ASSERT_GT(sidebar.content->getHeight(), sidebar.viewport.getHeight()) << "pages taller than the sidebar";
     auto& amplitude = controlOf<juce::Slider>(2);
     // The page's top in view, the slider under the pointer.
     sidebar.viewport.verticalRange->setVisibleStart(vibratoPage().getY());
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     ASSERT_TRUE(amplitude.isShowing());
     const int before = sidebar.content->getY();
 
-    ASSERT_TRUE(testkit::moveMouseTo(amplitude, amplitude.getLocalBounds().getCentre()));
-    testkit::runMessageLoopFor(30);
+    ASSERT_TRUE(testkit::moveMouseAndAwait(amplitude, amplitude.getLocalBounds().getCentre()));
     // Button 4 is the wheel turned away from the user: towards the pages above.
     for (int turn = 0; turn < 3; ++turn)
     {
@@ -340,11 +339,11 @@ TEST_F(VibratoToolTest, ScreenshotOfThePageWithAMixedSelection)
     pitchVibrato(noteB).fadeOut.setValue(0.5f);
     pitchVibrato(noteB).shape.setValue(Vibrato::triangle);
     select({noteA, noteB});
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(testkit::deliverChangeMessages());
 
     const auto& page = vibratoPage();
     tab->getSidebar().viewport.verticalRange->setVisibleStart(page.getY() - 20);
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     ASSERT_TRUE(page.isShowing());
     EXPECT_EQ(shownText(controlOf<juce::Slider>(3)), juce::String("5.5hz - 7.0hz"));
     EXPECT_EQ(shownText(controlOf<juce::Slider>(5)), juce::String("0.00s - 0.25s"));

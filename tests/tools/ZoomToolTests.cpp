@@ -144,7 +144,7 @@ TEST_F(ZoomToolTest, ACommandClickZoomsInAndACommandRightClickZoomsOut)
     {
         HeldKey control(XK_Control_L);
         ASSERT_TRUE(control.pressed());
-        testkit::runMessageLoopFor(50);
+        ASSERT_TRUE(testkit::awaitModifierKey(juce::ModifierKeys::ctrlModifier, true));
         ASSERT_TRUE(press());
         ASSERT_TRUE(release());
         ASSERT_TRUE(waitForTransitions());
@@ -157,7 +157,8 @@ TEST_F(ZoomToolTest, ACommandClickZoomsInAndACommandRightClickZoomsOut)
         ASSERT_TRUE(release(3));
         ASSERT_TRUE(waitForTransitions());
     }
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(testkit::awaitModifierKey(juce::ModifierKeys::ctrlModifier, false));
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     EXPECT_EQ(times().getZoom(), timeZoom);
     EXPECT_EQ(notes().getZoom(), noteZoom);
     EXPECT_EQ(undoSteps(), 1u);
