@@ -242,6 +242,9 @@ TEST(AboutScreen, ProductEditorBuildsItFromTheShippedTextsInTheirOrder)
                   AboutScreen(shippedThankYouList(), shippedCredits()).content->getHeight());
         processor.editorBeingDeleted(editor.get());
         editor.reset();
+        // The playhead's connection attempt, on a thread of its own, hands its client back through
+        // the loop before the processor goes. Kept as a fixed time: there is nothing to wait for
+        // (no device answers); a later hand-over finds its owner gone, which the playhead allows for.
         testkit::runMessageLoopFor(100);
         printed = output.text();
     }
@@ -260,7 +263,7 @@ protected:
         about = std::make_unique<AboutScreen>(shippedThankYouList(), shippedCredits());
         ASSERT_TRUE(testkit::showOnDesktop(*about, {40, 40}));
         content = about->content.get();
-        testkit::runMessageLoopFor(50);
+        ASSERT_TRUE(testkit::deliverChangeMessages());
     }
 
     void TearDown() override { about.reset(); }
@@ -375,8 +378,8 @@ TEST_F(AboutScreenOnScreen, APressAnywhereOnTheLicenceNoticeOpensTheLicencePage)
     EXPECT_EQ(testkit::countPixels(screen, aboveNotice, testkit::near(accent, 60)), 0);
 
     // A press on a part above the notice opens nothing.
-    ASSERT_TRUE(testkit::clickAt(*content->fontCredits, {20, 5}));
-    testkit::runMessageLoopFor(100);
+    ASSERT_TRUE(testkit::clickAtAndAwait(*content->fontCredits, {20, 5}));
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     EXPECT_TRUE(opened.isEmpty()) << opened.joinIntoString(" ");
 
     // The start of the sentence, its middle, the last line's end: each press opens the page once.

@@ -30,7 +30,7 @@ protected:
     {
         tab.setSize(970, 520);
         ASSERT_TRUE(testkit::showOnDesktop(tab, {10, 10}));
-        testkit::runMessageLoopFor(50);
+        ASSERT_TRUE(testkit::deliverChangeMessages());
     }
 
     AdvancedKeyboardView& view() { return *tab.keyboardView; }
@@ -41,7 +41,7 @@ protected:
     void scrollTo(int x)
     {
         tab.keyboardViewport.horizontalRange->setVisibleStart(x);
-        testkit::runMessageLoopFor(30);
+        ASSERT_TRUE(testkit::deliverChangeMessages());
     }
 
     // Where a press on the key lands in the view: below the black keys on a white key.
@@ -52,12 +52,7 @@ protected:
         return view().getLocalPoint(&pressed, juce::Point<int>(pressed.getWidth() / 2, y));
     }
 
-    testing::AssertionResult clickKey(int note)
-    {
-        auto result = testkit::clickAt(view(), spotOf(note));
-        testkit::runMessageLoopFor(30);
-        return result;
-    }
+    testing::AssertionResult clickKey(int note) { return testkit::clickAtAndAwait(view(), spotOf(note)); }
 
     std::vector<int> excludedNotes()
     {
@@ -79,21 +74,16 @@ protected:
     // Presses at x of the overlay (in the keys' height), moves to each x in turn, releases.
     testing::AssertionResult dragOverlay(int fromX, std::initializer_list<int> throughX)
     {
-        if (auto moved = testkit::moveMouseTo(overlay(), {fromX, 80}); ! moved)
+        if (auto moved = testkit::moveMouseAndAwait(overlay(), {fromX, 80}); ! moved)
             return moved;
-        testkit::runMessageLoopFor(30);
-        if (auto pressed = testkit::pressMouseButton(); ! pressed)
+        if (auto pressed = testkit::pressMouseAndAwait(); ! pressed)
             return pressed;
-        testkit::runMessageLoopFor(30);
         for (const int x : throughX)
-        {
-            if (auto moved = testkit::moveMouseTo(overlay(), {x, 80}); ! moved)
+            if (auto moved = testkit::moveMouseAndAwait(overlay(), {x, 80}); ! moved)
                 return moved;
-            testkit::runMessageLoopFor(30);
-        }
-        auto released = testkit::releaseMouseButton();
-        testkit::runMessageLoopFor(60);
-        return released;
+        if (auto released = testkit::releaseMouseAndAwait(); ! released)
+            return released;
+        return testkit::deliverChangeMessages();
     }
 
     std::pair<int, int> range()
@@ -139,7 +129,9 @@ TEST_F(AdvancedTabOnScreen, KeyClicksSwitchAllOctavesOrOneNoteWithShiftOrCtrl)
         {
             held = std::make_unique<testkit::HeldKey>(click.heldKey);
             ASSERT_TRUE(held->pressed());
-            testkit::runMessageLoopFor(30);
+            ASSERT_TRUE(testkit::awaitModifierKey(click.heldKey == XK_Shift_L ? juce::ModifierKeys::shiftModifier
+                                                                              : juce::ModifierKeys::ctrlModifier,
+                                                  true));
         }
         ASSERT_TRUE(clickKey(click.note));
         held.reset();
@@ -155,7 +147,7 @@ TEST_F(AdvancedTabOnScreen, ShadedKeysOutsideTheDetectionRangeTakeNoClick)
     scrollTo(0);
     ASSERT_EQ(range(), std::make_pair(36, 84));
     ASSERT_TRUE(clickKey(30));
-    testkit::runMessageLoopFor(100);
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     EXPECT_TRUE(excludedNotes().empty());
     // Near an edge the pointer offers to resize; inside the range it is the plain arrow.
     ASSERT_TRUE(testkit::moveMouseTo(overlay(), {overlay().getLowEdgeX() + 6, 80}));
@@ -178,7 +170,7 @@ TEST_F(AdvancedTabOnScreen, UnderBothOverridesAClickWritesTheStoredStatesBehindT
         << "awaited G major shown on the keys";
     scrollTo(overlay().keyCentreX(60) - 485);
     ASSERT_TRUE(clickKey(60));
-    testkit::runMessageLoopFor(100);
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     EXPECT_EQ(key(60).noteState, 0);
 
     options->setParameterValue("forcedScaleRoot", -1.0f);

@@ -284,7 +284,7 @@ TEST(AdvancedTab, PresetsAndTheDetectionRangeFollowEachOther)
             }))
             << "awaited the box showing " << step.expectedShown << "; it shows " << page.shownPreset();
         // The box's own re-selection leaves the range as it is.
-        testkit::runMessageLoopFor(40);
+        ASSERT_TRUE(testkit::deliverChangeMessages());
         EXPECT_EQ(page.range(), std::make_pair(step.expectedLow, step.expectedHigh));
     }
 }

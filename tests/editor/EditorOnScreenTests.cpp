@@ -196,7 +196,15 @@ TEST_F(EditorShellTest, StoredSizeSurvivesTheWindowsPixelRounding)
         {
             auto& shown = open();
             ASSERT_TRUE(testkit::showOnDesktop(shown, {0, 0}));
-            testkit::runMessageLoopFor(100);
+            EXPECT_TRUE(testkit::runMessageLoopUntil(
+                [&]
+                {
+                    return std::abs(shown.getWidth() - c.width) <= 1 && std::abs(shown.getHeight() - c.height) <= 1 &&
+                           storedSize() == std::make_pair(c.width, c.height);
+                },
+                "the editor at its size, and that size stored"));
+            // A later store, of a rounded size say, would have come by now.
+            ASSERT_TRUE(testkit::deliverChangeMessages());
             EXPECT_NEAR(shown.getWidth(), c.width, 1);
             EXPECT_NEAR(shown.getHeight(), c.height, 1);
             EXPECT_EQ(storedSize(), std::make_pair(c.width, c.height)) << "reopening " << reopening;
@@ -208,7 +216,8 @@ TEST_F(EditorShellTest, StoredSizeSurvivesTheWindowsPixelRounding)
     auto& shown = open();
     ASSERT_TRUE(testkit::showOnDesktop(shown, {0, 0}));
     shown.setSize(1100, 800);
-    testkit::runMessageLoopFor(100);
+    EXPECT_TRUE(
+        testkit::runMessageLoopUntil([&] { return storedSize() == std::make_pair(1100, 800); }, "the new size stored"));
     EXPECT_EQ(storedSize(), std::make_pair(1100, 800));
 }
 

@@ -62,6 +62,9 @@ protected:
     {
         close();
         // A connection attempt that outlived its editor hands its client back through the loop.
+        // Kept as a fixed time: the attempt runs on a thread of its own and there is nothing to
+        // wait for (no device answers); a later hand-over finds its owner gone, which the playhead
+        // allows for.
         testkit::runMessageLoopFor(100);
         processor.reset();
         juce::Desktop::getInstance().setGlobalScaleFactor(1.0f);

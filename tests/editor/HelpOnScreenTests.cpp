@@ -141,8 +141,9 @@ TEST_F(HelpOverTheEditor, ARealHoverShowsTheTipWithHelpOnAndNothingWithHelpOff)
     ASSERT_TRUE(testkit::clickAt(bar->helpToggle, bar->helpToggle.getLocalBounds().getCentre()));
     ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return bar->helpToggle.tooltipWindow == nullptr; },
                                              "help switched off by the click"));
-    ASSERT_TRUE(testkit::moveMouseTo(simpleButton, simpleButton.getLocalBounds().getCentre()));
-    testkit::runMessageLoopFor(1500);
+    ASSERT_TRUE(testkit::moveMouseAndAwait(simpleButton, simpleButton.getLocalBounds().getCentre()));
+    // Fifteen times a tip's delay, counted in ticks so that a loaded machine cannot cut it short.
+    ASSERT_TRUE(testkit::runMessageLoopForTicks(15, varnok_audio::HelpTooltipWindow::delayMilliseconds));
     EXPECT_EQ(visibleTipWindow(), nullptr) << "a tip with help off";
     EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return bar->helpToggle.state.markerFile.existsAsFile(); },
                                              "the marker written for the user's other editors"));

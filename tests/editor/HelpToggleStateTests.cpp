@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -22,6 +23,24 @@ using Clock = std::chrono::steady_clock;
 // A pass comes once a second and the timer brings it over in 50 ms; two seconds in all, with room
 // for a loaded machine.
 constexpr int acrossEditorsMilliseconds = 4000;
+
+// The polling thread's passes show nothing from outside when nothing is to change, so a check that
+// a pass changes nothing lets the passes' own time go by: with no event to wait for, a fixed time.
+
+// How many of this process's descriptors are open on the file.
+int openDescriptorsOn(const juce::File& file)
+{
+    const auto path = file.getFullPathName().toStdString();
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error))
+    {
+        std::error_code unreadable;
+        if (std::filesystem::read_symlink(entry.path(), unreadable).string() == path)
+            ++count;
+    }
+    return count;
+}
 
 long long millisecondsSince(Clock::time_point start)
 {
@@ -171,8 +190,9 @@ TEST_F(HelpToggleStateThreadedTest, ClosingIsQuickWhileAnotherEditorHoldsTheLock
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
     state->enabled = false;
-    // The thread is now in its write pass, waiting for the lock.
-    testkit::runMessageLoopFor(HelpToggleState::passIntervalMilliseconds + 300);
+    // The thread's write pass opens the lock file beside the test's own descriptor, then waits.
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return openDescriptorsOn(state->lockFile) >= 2; },
+                                             "the write pass waiting for the lock"));
     const auto start = Clock::now();
     state.reset();
     EXPECT_LT(millisecondsSince(start), 600) << "closing waited for the lock";

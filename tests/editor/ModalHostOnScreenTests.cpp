@@ -258,14 +258,15 @@ TEST(ModalHost, EscapeClosesAClosableContentAndOtherwiseTravelsToTheEditor)
         if (closable)
         {
             EXPECT_TRUE(fullyHidden(stage.lower));
-            testkit::runMessageLoopFor(50);
+            ASSERT_TRUE(testkit::deliverChangeMessages());
             EXPECT_EQ(stage.keysReachingStage.size(), 1u) << "the Escape was consumed";
         }
         else
         {
             ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return stage.keysReachingStage.size() == 2; }));
             EXPECT_EQ(stage.keysReachingStage.back(), juce::KeyPress::escapeKey);
-            testkit::runMessageLoopFor(200);
+            // A fade out would have stepped down by now: one step a tick.
+            ASSERT_TRUE(testkit::runMessageLoopForTicks(3, ModalHost::tickMilliseconds));
             EXPECT_EQ(stage.lower.getAnimationStep(), 10);
         }
     }
@@ -293,8 +294,8 @@ TEST(ModalHost, OnlyAPressOnTheDarkenedAreaClosesAndOnlyWhenClosable)
         ASSERT_TRUE(testkit::showOnDesktop(stage, {100, 100}));
         stage.lower.show(page, page, c.closable);
         ASSERT_TRUE(fadedTo(stage.lower, 10));
-        ASSERT_TRUE(testkit::clickAt(stage, c.spot));
-        testkit::runMessageLoopFor(100);
+        ASSERT_TRUE(testkit::clickAtAndAwait(stage, c.spot));
+        ASSERT_TRUE(testkit::deliverChangeMessages());
         EXPECT_EQ(! stage.lower.isFadingTowardsVisible(), c.closes);
         if (c.closes)
         {
@@ -338,9 +339,14 @@ TEST(ModalHost, CloseMessageHidesEvenANonClosableHostAndASecondOneChangesNothing
     stage.lower.show(stubborn, nullptr, false);
     ASSERT_TRUE(fadedTo(stage.lower, 10));
     page->sendChangeMessage();
-    ASSERT_TRUE(testkit::clickAt(stage, {40, 40}));
+    ASSERT_TRUE(testkit::clickAtAndAwait(stage, {40, 40}));
     ASSERT_TRUE(testkit::typeKey(XK_Escape));
-    testkit::runMessageLoopFor(100);
+    ASSERT_TRUE(testkit::runMessageLoopUntil(
+        [&]
+        { return ! stage.keysReachingStage.empty() && stage.keysReachingStage.back() == juce::KeyPress::escapeKey; },
+        "the Escape to travel on past the host"));
+    // A fade out started by the message, the click or the key would have stepped down by now.
+    ASSERT_TRUE(testkit::runMessageLoopForTicks(3, ModalHost::tickMilliseconds));
     EXPECT_EQ(stage.lower.getAnimationStep(), 10) << "the old broadcaster was let go";
     stage.lower.setVisible(false);
     EXPECT_TRUE(fullyHidden(stage.lower));
@@ -364,7 +370,7 @@ TEST(ModalHost, AnotherContentReplacesTheShownOneWithoutANewFade)
 
     // The old content's message no longer closes the host; the new one's does.
     about->sendChangeMessage();
-    testkit::runMessageLoopFor(100);
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     EXPECT_TRUE(stage.lower.isFadingTowardsVisible());
 
     // During a fade-out a show turns the fade back up from where it was.
@@ -382,7 +388,7 @@ TEST(ModalHost, AnotherContentReplacesTheShownOneWithoutANewFade)
     EXPECT_EQ(stage.lower.getTitleBar().title, "About");
 
     alert->sendChangeMessage();
-    testkit::runMessageLoopFor(100);
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     EXPECT_TRUE(stage.lower.isFadingTowardsVisible()) << "only the held broadcaster counts";
     about->sendChangeMessage();
     EXPECT_TRUE(fullyHidden(stage.lower));
@@ -448,6 +454,8 @@ TEST(ModalHost, OpenGLViewsResumeOnlyWhenTheLastCoveringHostHides)
 
         if (! lowerGoesFirst)
         {
+            // Only the screenshot waits on this, with nothing to wait for: a moment for the
+            // short-lived view's window to leave the screen.
             testkit::runMessageLoopFor(100);
             testkit::saveScreenshot(testkit::captureOnScreen(stage));
         }
@@ -456,7 +464,7 @@ TEST(ModalHost, OpenGLViewsResumeOnlyWhenTheLastCoveringHostHides)
         auto& second = lowerGoesFirst ? stage.upper : stage.lower;
         first.setVisible(false);
         ASSERT_TRUE(fullyHidden(first));
-        testkit::runMessageLoopFor(100);
+        ASSERT_TRUE(testkit::deliverChangeMessages());
         EXPECT_TRUE(view.isOpenGLSuspended()) << "the other layer still covers the view";
         EXPECT_FALSE(view.openGLContext.isAttached());
         EXPECT_EQ(view.getSuspensionCount(), 1);

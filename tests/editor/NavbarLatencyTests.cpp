@@ -1,11 +1,19 @@
 #include "MessageLoop.h"
 #include "Navbar.h"
+#include "RealtimeSafeChangeBroadcaster.h"
 #include "VarnokTunerAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+
+// The switch reaches the atomic through value notifications on the message thread, and the live
+// property broadcasts at its timer's ticks.
+void settle()
+{
+    EXPECT_TRUE(testkit::runMessageLoopForTicks(4, varnok_audio::RealtimeSafeChangeBroadcaster::tickMilliseconds));
+}
 
 // The bar on the processor's own options, as the editor builds it; the host reads the latency
 // after each block.
@@ -21,7 +29,7 @@ TEST(NavbarLatency, TheReportedLatencyFollowsTheBarAtTheNextBlock)
         pages.push_back(std::make_shared<juce::Component>());
     auto tabs = std::make_shared<varnok_audio::Tabs>(pages);
     varnok_tuner::Navbar bar(processor.getUpdateChecker(), tabs, processor.tunerOptions);
-    testkit::runMessageLoopFor(60);
+    settle();
 
     juce::AudioBuffer<float> buffer(2, 256);
     juce::MidiBuffer midi;
@@ -48,8 +56,7 @@ TEST(NavbarLatency, TheReportedLatencyFollowsTheBarAtTheNextBlock)
     for (const auto& step : steps)
     {
         step.act();
-        // The switch reaches the atomic through value notifications on the message thread.
-        testkit::runMessageLoopFor(60);
+        settle();
         EXPECT_EQ(latencyAfterABlock(), step.latency) << step.what;
     }
 }

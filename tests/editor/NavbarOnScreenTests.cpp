@@ -5,6 +5,7 @@
 #include "Navbar.h"
 #include "PixelProbe.h"
 #include "RealMouse.h"
+#include "RealtimeSafeChangeBroadcaster.h"
 #include "ScreenCapture.h"
 #include "Screenshots.h"
 #include "TunerOptions.h"
@@ -30,6 +31,12 @@ bool isNoticeInk(juce::Colour c)
 bool isWhiteInk(juce::Colour c)
 {
     return c.getBrightness() > 0.8f && c.getSaturation() < 0.2f;
+}
+
+// Value notifications are asynchronous and the live property broadcasts at its timer's ticks.
+testing::AssertionResult settle()
+{
+    return testkit::runMessageLoopForTicks(4, varnok_audio::RealtimeSafeChangeBroadcaster::tickMilliseconds);
 }
 
 // The product's bar, 1000 wide on its own window, its checker pointed at a loopback service
@@ -84,16 +91,17 @@ TEST(NavbarOnScreen, TheUpdateNoticeAppearsUnderTheLogoAndARealClickOpensThePage
     const auto notice = s.bar->updateButton.getBounds();
     s.checker->checkForUpdateAsync();
     juce::Image picture;
-    ASSERT_TRUE(testkit::runMessageLoopUntil(
-        [&]
+    ASSERT_TRUE(testkit::waitForScreen(
+        *s.bar,
+        [&](const juce::Image& shown)
         {
-            picture = testkit::captureOnScreen(*s.bar);
-            return s.bar->updateButton.isVisible() && picture.isValid() &&
-                   testkit::countPixels(picture, notice, isNoticeInk) > 40;
-        }))
+            const int logoTop = s.bar->getLogo().getY();
+            return s.bar->updateButton.isVisible() && testkit::countPixels(shown, notice, isNoticeInk) > 40 &&
+                   testkit::boundsOfPixels(shown.getClippedImage({0, 0, 200, 38}), isWhiteInk).getY() <= logoTop + 6 &&
+                   testkit::boundsOfPixels(shown.getClippedImage({0, 38, 260, 32}), isNoticeInk).getWidth() > 100;
+        },
+        "the whole notice under the logo, moved up", picture))
         << "the notice never showed";
-    testkit::runMessageLoopFor(100);
-    picture = testkit::captureOnScreen(*s.bar);
     testkit::saveScreenshot(picture);
 
     const auto logo = s.bar->getLogo().getBounds();
@@ -121,13 +129,13 @@ TEST(NavbarOnScreen, RealClicksOnTheTabsAndTheSwitchFollowTheLiveRule)
 {
     BarOnScreen s;
     ASSERT_TRUE(testkit::showOnDesktop(*s.bar, {40, 100}));
-    testkit::runMessageLoopFor(100);
+    ASSERT_TRUE(settle());
 
     auto click = [&](varnok_audio::RadioButtons& group, int index)
     {
         auto& target = s.item(group, index);
-        EXPECT_TRUE(testkit::clickAt(target, BarOnScreen::centreOf(target)));
-        testkit::runMessageLoopFor(120);
+        EXPECT_TRUE(testkit::clickAtAndAwait(target, BarOnScreen::centreOf(target)));
+        EXPECT_TRUE(settle());
     };
 
     click(s.bar->liveSwitch, 0);
@@ -159,20 +167,20 @@ TEST(NavbarOnScreen, ARealPressOnTheLogoWithAnyButtonRunsTheAction)
 {
     BarOnScreen s;
     ASSERT_TRUE(testkit::showOnDesktop(*s.bar, {40, 100}));
-    testkit::runMessageLoopFor(100);
+    ASSERT_TRUE(settle());
     auto& logo = s.bar->getLogo();
     for (unsigned int button : {1u, 3u, 2u})
     {
-        ASSERT_TRUE(testkit::moveMouseTo(logo, BarOnScreen::centreOf(logo)));
-        ASSERT_TRUE(testkit::pressMouseButton(button));
-        ASSERT_TRUE(testkit::releaseMouseButton(button));
-        testkit::runMessageLoopFor(100);
+        ASSERT_TRUE(testkit::moveMouseAndAwait(logo, BarOnScreen::centreOf(logo)));
+        ASSERT_TRUE(testkit::pressMouseAndAwait(button));
+        ASSERT_TRUE(testkit::releaseMouseAndAwait(button));
+        ASSERT_TRUE(testkit::deliverChangeMessages());
     }
     EXPECT_EQ(s.logoClicks, 3);
 
     // Beside the logo, on the bar itself: nothing.
-    ASSERT_TRUE(testkit::clickAt(*s.bar, {logo.getRight() + 60, 60}));
-    testkit::runMessageLoopFor(100);
+    ASSERT_TRUE(testkit::clickAtAndAwait(*s.bar, {logo.getRight() + 60, 60}));
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     EXPECT_EQ(s.logoClicks, 3);
 }
 

@@ -349,6 +349,8 @@ TEST(Navbar, NoNoticeWithoutANewerVersionOrWhenTheCheckFails)
         f.open();
         f.checker->checkForUpdateAsync();
         ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return server.requests() > 0; }, "the request")) << reply.body;
+        // A notice that must not come: the checker says nothing when it finds no newer version, so
+        // there is no answer to wait for, only time for one to arrive.
         testkit::runMessageLoopFor(200);
         EXPECT_FALSE(f.bar->updateButton.isVisible()) << reply.body;
         EXPECT_EQ(f.bar->getLogo().getY(), (70 - f.bar->getLogo().getHeight()) / 2) << reply.body;
@@ -485,6 +487,8 @@ TEST(UrlLauncher, RefusedAddressesNeverReachTheOpener)
     FakeOpener opener;
     for (const char* address : {"https://dl.example/$(touch x)", "file:///etc/passwd", "/usr/bin/xterm"})
         EXPECT_FALSE(varnok_audio::openInDesktopBrowser(address)) << address;
+    // An opener that was started anyway runs as a process of its own, with nothing to wait on:
+    // time for it to write its record.
     testkit::runMessageLoopFor(300);
     EXPECT_FALSE(opener.record.existsAsFile());
 }

@@ -75,9 +75,8 @@ protected:
     testing::AssertionResult clickOn(const juce::Component& component)
     {
         pointer = onScreen(component, component.getLocalBounds().getCentre());
-        if (auto moved = testkit::moveMouseTo(pointer); ! moved)
+        if (auto moved = testkit::moveMouseAndAwait(component, component.getLocalBounds().getCentre()); ! moved)
             return moved;
-        testkit::runMessageLoopFor(30);
         if (auto pressed = testkit::pressMouseButton(); ! pressed)
             return pressed;
         return testkit::releaseMouseButton();
@@ -144,6 +143,15 @@ protected:
                     << testkit::pixelNear(screen, at.x, at.y, probe.background, 3).message();
         }
         return failure;
+    }
+
+    testing::AssertionResult showsOwnColours(int page)
+    {
+        for (const auto& probe : pageProbes)
+            if (probe.page == page)
+                if (auto shows = showsOwnColours(probe); ! shows)
+                    return shows;
+        return testing::AssertionSuccess();
     }
 
     testing::AssertionResult openAboutPage()
@@ -234,19 +242,13 @@ TEST_F(PageRoundTrip, PagesAfterTheGraphicalPageShowTheirOwnColoursWhereTheNoteE
         {
             SCOPED_TRACE(testing::Message() << "round " << round << ", page " << page);
             ASSERT_TRUE(showPage(page));
-            for (const auto& probe : pageProbes)
-            {
-                if (probe.page == page)
-                {
-                    EXPECT_TRUE(showsOwnColours(probe));
-                }
-            }
+            EXPECT_TRUE(showsOwnColours(page));
         }
     // Each page as the round trip left it.
     for (const int page : {graphical, simple, advanced})
     {
         ASSERT_TRUE(showPage(page));
-        testkit::runMessageLoopFor(200);
+        EXPECT_TRUE(showsOwnColours(page));
         testkit::saveScreenshot(testkit::captureScreen(testkit::screenPixelBounds(*shown)), pageNames[page]);
     }
 }

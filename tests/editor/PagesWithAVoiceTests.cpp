@@ -141,11 +141,15 @@ TEST_F(PagesWithAVoice, OnTheSimplePageTheKeyOfTheOutputPitchClassLights)
         EXPECT_LT(simple.keyboardSegment->keyboard.keys.at(static_cast<size_t>(pitchClass))->highlight, 0.3f)
             << pitchClass;
 
-    testkit::runMessageLoopFor(100);
-    const auto picture = captureEditor(shown);
     const auto keyArea = testkit::screenPixelBounds(keyA) - testkit::screenPixelBounds(shown).getTopLeft();
     // Below the black keys, the white A is blended towards the accent.
     const auto lower = keyArea.withTrimmedTop(keyArea.getHeight() * 3 / 4);
+    juce::Image picture;
+    EXPECT_TRUE(testkit::waitForScreen(
+        shown,
+        [&](const juce::Image& onScreen)
+        { return testkit::countPixels(onScreen, lower, accentLike()) > lower.getWidth() * lower.getHeight() / 2; },
+        "the A key lit on screen", picture));
     EXPECT_GT(testkit::countPixels(picture, lower, accentLike()), lower.getWidth() * lower.getHeight() / 2)
         << "the A key lit in the accent on screen";
     testkit::saveScreenshot(picture);
@@ -165,13 +169,20 @@ TEST_F(PagesWithAVoice, OnTheAdvancedPageTheMeterNamesTheTargetAndShowsThePull)
     EXPECT_LT(meter.correction, -0.1f);
     EXPECT_LT(meter.getBarLength(), 0);
 
-    testkit::runMessageLoopFor(200);
-    const auto picture = captureEditor(shown);
     const auto origin = testkit::screenPixelBounds(shown).getTopLeft();
     const auto meterArea = testkit::screenPixelBounds(meter) - origin;
     const auto bar = meterArea.withTrimmedTop(meterArea.getHeight() * 85 / 100);
     const auto leftHalf = bar.withWidth(bar.getWidth() / 2);
     const auto rightHalf = bar.withTrimmedLeft(bar.getWidth() / 2 + 2);
+    juce::Image picture;
+    EXPECT_TRUE(testkit::waitForScreen(
+        shown,
+        [&](const juce::Image& onScreen)
+        {
+            return testkit::countPixels(onScreen, leftHalf, accentLike()) > 10 &&
+                   testkit::countPixels(onScreen, testkit::screenPixelBounds(keyA3) - origin, accentLike()) > 100;
+        },
+        "the correction bar and the A3 key drawn", picture));
     EXPECT_GT(testkit::countPixels(picture, leftHalf, accentLike()), 10) << "the correction bar left of the gap";
     EXPECT_EQ(testkit::countPixels(picture, rightHalf, accentLike()), 0) << "nothing right of the gap";
     EXPECT_GT(testkit::countPixels(picture, testkit::screenPixelBounds(keyA3) - origin, accentLike()), 100)

@@ -79,11 +79,12 @@ TEST_F(EditorShellTest, TheShownPageIsTheStoredOneAndSurvivesTheEditor)
     auto& content = contentOf(open());
     EXPECT_EQ(shownPage(content), content.tabs->pages[2].get());
     // The navigation bar's tab buttons take up the index asynchronously.
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(testkit::deliverChangeMessages());
 
     // Choosing a page is storing it: the next editor opens on it.
     content.tabs->pageIndex.setValue(1);
-    testkit::runMessageLoopFor(20);
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return static_cast<int>(guiValue(mainTabIndex).getValue()) == 1; },
+                                             "the chosen page stored"));
     EXPECT_EQ(static_cast<int>(guiValue(mainTabIndex).getValue()), 1);
     close();
     auto& reopened = contentOf(open());
@@ -134,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(PluginEditorContent, StoredTabIndex, testing::ValuesIn(
 TEST_F(EditorShellTest, AnOutOfRangeIndexArrivingWhileOpenIsMendedToo)
 {
     auto& content = contentOf(open());
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     guiValue(mainTabIndex).setValue(9);
     EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return shownPage(content) == content.tabs->pages[2].get(); }));
     EXPECT_EQ(static_cast<int>(guiValue(mainTabIndex).getValue()), 2);

@@ -50,6 +50,15 @@ protected:
         options->setParameterValue(parameter_ids::forcedScaleIndex, static_cast<float>(scale));
     }
 
+    // A change to the notes reaches the pages at the options' scale-change ticks, then through their
+    // values' notifications: after this, nothing more comes of it.
+    static testing::AssertionResult settle()
+    {
+        if (auto ticked = testkit::runMessageLoopForTicks(3, TunerOptions::scaleChangeTickMilliseconds); ! ticked)
+            return ticked;
+        return testkit::deliverChangeMessages();
+    }
+
     // Both pages show the pair, and each has been updated since the mark.
     bool bothShow(const juce::String& root, const juce::String& scale, int simpleMark, int advancedMark)
     {
@@ -90,7 +99,7 @@ TEST_F(RootScaleAttachmentTest, ANoteAgainstTheActiveScaleShowsCustomAndKeepsThe
 
     // A note of the scale switched on again changes nothing; F# switched off contradicts G major.
     options->setNoteState(31, 0, false, true);
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(settle());
     EXPECT_EQ(simple.shownScale(), "Major");
     const int marks[2] = {simple.updates, advanced.updates};
     options->setNoteState(30, 1, false, true);
@@ -103,7 +112,7 @@ TEST_F(RootScaleAttachmentTest, ANoteAgainstTheActiveScaleShowsCustomAndKeepsThe
     for (int note = TunerOptions::lowestStoredNote; note <= TunerOptions::highestStoredNote; ++note)
         before.push_back(options->getNoteState(note));
     simple.choose(*simple.selection->rootBox, 4);
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(settle());
     EXPECT_FALSE(options->activeScale.active.load());
     for (int note = TunerOptions::lowestStoredNote; note <= TunerOptions::highestStoredNote; ++note)
         EXPECT_EQ(options->getNoteState(note), before[static_cast<size_t>(note - TunerOptions::lowestStoredNote)])
@@ -140,7 +149,7 @@ TEST_F(RootScaleAttachmentTest, BothOverridesRuleTheBoxesAndLockThem)
         options->setActiveScale(0, 2);
         if (! c.activeScale)
             options->setNoteState(30, 1, false, true);
-        testkit::runMessageLoopFor(50);
+        ASSERT_TRUE(settle());
         // Overrides that stay unset send nothing.
         const bool changes = c.forcedRoot != noOverride || c.forcedScale != noOverride;
         const int marks[2] = {changes ? simple.updates : -1, changes ? advanced.updates : -1};

@@ -50,7 +50,7 @@ protected:
     {
         tab.setSize(970, 520);
         ASSERT_TRUE(testkit::showOnDesktop(tab, {10, 10}));
-        testkit::runMessageLoopFor(50);
+        ASSERT_TRUE(testkit::deliverChangeMessages());
     }
 
     varnok_audio::VerticalKey& key(int pitchClass)
@@ -64,9 +64,7 @@ protected:
         auto& pressed = key(pitchClass);
         const juce::Point<int> spot(pressed.getWidth() / 2,
                                     varnok_audio::VerticalKey::isBlackNote(pitchClass) ? 50 : 120);
-        auto result = testkit::clickAt(pressed, spot);
-        testkit::runMessageLoopFor(30);
-        return result;
+        return testkit::clickAtAndAwait(pressed, spot);
     }
 
     // Every key shows the state the options give its pitch class, on screen too.
@@ -151,7 +149,9 @@ TEST_F(SimpleTabOnScreen, UnderBothOverridesAClickWritesTheStoredStatesBehindThe
 
     // C is in G major, so it shows allowed; the click stores it as excluded in every octave.
     ASSERT_TRUE(clickKey(0));
-    testkit::runMessageLoopFor(100);
+    // The options hand the change on at their scale-change ticks, the keys follow through values.
+    ASSERT_TRUE(testkit::runMessageLoopForTicks(3, TunerOptions::scaleChangeTickMilliseconds));
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     EXPECT_EQ(key(0).noteState, 0);
     EXPECT_TRUE(keysShowTheOptions());
     EXPECT_TRUE(testkit::colourNear(onScreen(0), juce::Colour(varnok_audio::VerticalKey::whiteKeyColour), 3));
@@ -196,19 +196,15 @@ TEST_F(SimpleTabOnScreen, TuningKnobSetsRetuneSpeedAndTransitionTimeTogether)
 TEST_F(SimpleTabOnScreen, ADragOnTheKnobIsOneGestureThatMovesBothTimes)
 {
     options->setParameterValue(parameter_ids::retuneSpeed, 150.0f);
-    testkit::runMessageLoopFor(50);
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     GestureCounter gestures(7);
     options->parameters.processor.addListener(&gestures);
 
     const auto centre = tab.tuningKnob.getLocalBounds().getCentre().withY(60);
-    ASSERT_TRUE(testkit::moveMouseTo(tab.tuningKnob, centre));
-    testkit::runMessageLoopFor(30);
-    ASSERT_TRUE(testkit::pressMouseButton());
+    ASSERT_TRUE(testkit::moveMouseAndAwait(tab.tuningKnob, centre));
+    ASSERT_TRUE(testkit::pressMouseAndAwait());
     for (int step = 1; step <= 8; ++step)
-    {
-        ASSERT_TRUE(testkit::moveMouseTo(tab.tuningKnob, centre.translated(0, -10 * step)));
-        testkit::runMessageLoopFor(20);
-    }
+        ASSERT_TRUE(testkit::moveMouseAndAwait(tab.tuningKnob, centre.translated(0, -10 * step)));
     ASSERT_TRUE(testkit::releaseMouseButton());
     EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return gestures.ends == 1; }))
         << "awaited the end of the knob's gesture";

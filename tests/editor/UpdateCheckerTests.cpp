@@ -214,6 +214,7 @@ TEST(UpdateChecker, MakesNoRequestWithoutAnAddress)
     setWebApiBaseAddress({});
     auto checker = std::make_shared<UpdateChecker>("varnok-tuner");
     checker->checkForUpdateAsync();
+    // A request that must not come, with nothing to wait on: time for one to arrive.
     testkit::runMessageLoopFor(200);
     EXPECT_EQ(server.requests(), 0);
     EXPECT_FALSE(checker->updateAvailable);
@@ -261,5 +262,6 @@ TEST(UpdateChecker, DestroyingMidRequestReturnsPromptly)
 
     referenceCancel->cancel();
     reference.join();
-    testkit::runMessageLoopFor(50); // a completion posted before the end finds no checker
+    // A completion posted before the worker was joined finds no checker.
+    EXPECT_TRUE(testkit::deliverPostedMessages());
 }
