@@ -51,4 +51,17 @@ _XDisplay* harnessDisplay()
     return connection;
 }
 
+void wakeEventReading(unsigned long window)
+{
+    if (connection == nullptr || window == 0)
+        return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(connection, "VARNOK_TEST_WAKE", False);
+    event.xclient.format = 32;
+    XSendEvent(connection, window, False, NoEventMask, &event);
+    XSync(connection, False);
+}
+
 } // namespace testkit

@@ -18,4 +18,8 @@ void closeHarnessDisplay();
 // Null unless a display test program's main opened it.
 _XDisplay* harnessDisplay();
 
+// Sends the window an event that its program ignores. Now and then the framework leaves events it
+// has already read from its connection unhandled until another arrives: this is that other one.
+void wakeEventReading(unsigned long window);
+
 } // namespace testkit

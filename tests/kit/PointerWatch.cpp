@@ -37,21 +37,7 @@ void PointerWatch::mouseUp(const juce::MouseEvent& event)
 
 testing::AssertionResult PointerWatch::waitFor(const std::function<bool()>& seen, const std::string& awaited)
 {
-    const auto start = juce::Time::getMillisecondCounter();
-    auto lastNudge = start;
-    return runMessageLoopUntil(
-        [&]
-        {
-            if (seen())
-                return true;
-            if (const auto now = juce::Time::getMillisecondCounter(); now - lastNudge >= nudgeIntervalMilliseconds)
-            {
-                lastNudge = now;
-                nudgeMouse();
-            }
-            return false;
-        },
-        awaited);
+    return awaitEventRead(seen, awaited);
 }
 
 testing::AssertionResult PointerWatch::waitForPointerAt(const juce::Component& component,

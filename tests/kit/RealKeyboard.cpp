@@ -1,7 +1,7 @@
 #include "RealKeyboard.h"
 
 #include "HarnessDisplay.h"
-#include "MessageLoop.h"
+#include "RealMouse.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -84,9 +84,8 @@ void HeldKey::release()
 
 testing::AssertionResult awaitModifierKey(int modifierFlag, bool down)
 {
-    return runMessageLoopUntil([&] { return juce::ModifierKeys::currentModifiers.testFlags(modifierFlag) == down; },
-                               down ? "the key's press to reach the program"
-                                    : "the key's release to reach the program");
+    return awaitEventRead([&] { return juce::ModifierKeys::currentModifiers.testFlags(modifierFlag) == down; },
+                          down ? "the key's press to reach the program" : "the key's release to reach the program");
 }
 
 } // namespace testkit

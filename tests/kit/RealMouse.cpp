@@ -2,12 +2,12 @@
 
 #include "HarnessDisplay.h"
 #include "MessageLoop.h"
+#include "PointerWatch.h"
 #include "ScreenPixels.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 
@@ -96,74 +96,55 @@ testing::AssertionResult clickAt(const juce::Component& component, juce::Point<i
 
 namespace
 {
-// Hears the pointer events of a window's components, the real ones only: the framework's own
-// polled moves go to the desktop's global listeners.
-class HeardPointer : private juce::MouseListener
-{
-public:
-    explicit HeardPointer(const juce::Component& inWindow) : window(inWindow.getTopLevelComponent())
-    {
-        window->addMouseListener(this, true);
-    }
-    ~HeardPointer() override
-    {
-        if (window != nullptr)
-            window->removeMouseListener(this);
-    }
-
-    HeardPointer(const HeardPointer&) = delete;
-    HeardPointer& operator=(const HeardPointer&) = delete;
-
-    bool heardAt(juce::Point<int> screenPosition) const
-    {
-        // A pixel either way: a scaled desktop rounds the server's pixels back to its own.
-        return heard && std::abs(last.x - screenPosition.x) <= 1 && std::abs(last.y - screenPosition.y) <= 1;
-    }
-
-private:
-    void hear(const juce::MouseEvent& e)
-    {
-        heard = true;
-        last = e.getScreenPosition();
-    }
-    void mouseEnter(const juce::MouseEvent& e) override { hear(e); }
-    void mouseMove(const juce::MouseEvent& e) override { hear(e); }
-    void mouseDrag(const juce::MouseEvent& e) override { hear(e); }
-
-    juce::Component::SafePointer<juce::Component> window;
-    bool heard = false;
-    juce::Point<int> last;
-};
-
 bool anyButtonDown()
 {
     return juce::Desktop::getInstance().getMainMouseSource().isDragging();
 }
 } // namespace
 
+testing::AssertionResult awaitEventRead(const std::function<bool()>& condition, const std::string& awaited)
+{
+    auto lastWake = juce::Time::getMillisecondCounter();
+    return runMessageLoopUntil(
+        [&]
+        {
+            if (condition())
+                return true;
+            if (const auto now = juce::Time::getMillisecondCounter();
+                now - lastWake >= PointerWatch::nudgeIntervalMilliseconds)
+            {
+                lastWake = now;
+                for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+                    wakeEventReading(
+                        reinterpret_cast<unsigned long>(juce::ComponentPeer::getPeer(i)->getNativeHandle()));
+            }
+            return false;
+        },
+        awaited);
+}
+
 testing::AssertionResult moveMouseAndAwait(const juce::Component& component, juce::Point<int> localPosition)
 {
-    const auto target = component.localPointToGlobal(localPosition);
-    const bool alreadyThere = juce::Desktop::getMousePosition() == target;
-    HeardPointer heard(component);
+    // A move to where the pointer is makes no event.
+    const bool alreadyThere = juce::Desktop::getMousePosition() == component.localPointToGlobal(localPosition);
+    PointerWatch watch(*component.getTopLevelComponent());
     if (auto moved = moveMouseTo(component, localPosition); ! moved || alreadyThere)
         return moved;
-    return runMessageLoopUntil([&] { return heard.heardAt(target); },
-                               "the pointer's move to " + target.toString().toStdString() + " to reach the window");
+    return watch.waitForPointerAt(component, localPosition);
 }
 
 testing::AssertionResult pressMouseAndAwait(unsigned int number)
 {
     if (auto pressed = pressMouseButton(number); ! pressed)
         return pressed;
-    return runMessageLoopUntil(anyButtonDown, "the press to reach the program");
+    return awaitEventRead(anyButtonDown, "the press to reach the program");
 }
 
 testing::AssertionResult releaseMouseAndAwait(unsigned int number)
 {
     if (auto released = releaseMouseButton(number); ! released)
         return released;
-    return runMessageLoopUntil([] { return ! anyButtonDown(); }, "the release to reach the program");
+    return awaitEventRead([] { return ! anyButtonDown(); }, "the release to reach the program");
 }
 
 testing::AssertionResult clickAtAndAwait(const juce::Component& component, juce::Point<int> localPosition)

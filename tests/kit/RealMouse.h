@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 namespace testkit
 {
 
@@ -36,5 +39,11 @@ testing::AssertionResult pressMouseAndAwait(unsigned int button = 1);
 testing::AssertionResult releaseMouseAndAwait(unsigned int button = 1);
 // Moves there, presses and releases the left button, each step awaited.
 testing::AssertionResult clickAtAndAwait(const juce::Component& component, juce::Point<int> localPosition);
+
+// Runs the message loop until the condition holds, as the steps above wait for their event: the
+// framework can hold events it has read unseen until another arrives, so now and then the wait
+// sends the program's windows an event it ignores (a motion to where the pointer is makes none).
+// Budget as runMessageLoopUntil.
+testing::AssertionResult awaitEventRead(const std::function<bool()>& condition, const std::string& awaited);
 
 } // namespace testkit
