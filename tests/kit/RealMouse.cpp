@@ -9,7 +9,6 @@
 #include <X11/extensions/XTest.h>
 
 #include <functional>
-#include <initializer_list>
 
 namespace testkit
 {
@@ -76,22 +75,14 @@ testing::AssertionResult releaseMouseButton(unsigned int number)
     return button(number, false);
 }
 
-namespace
-{
-// The steps in turn, up to the first that fails.
-testing::AssertionResult inTurn(std::initializer_list<std::function<testing::AssertionResult()>> steps)
-{
-    for (const auto& step : steps)
-        if (auto done = step(); ! done)
-            return done;
-    return testing::AssertionSuccess();
-}
-} // namespace
-
 testing::AssertionResult clickAt(const juce::Component& component, juce::Point<int> localPosition)
 {
-    return inTurn({[&] { return moveMouseTo(component, localPosition); }, [] { return pressMouseButton(1); },
-                   [] { return releaseMouseButton(1); }});
+    auto result = moveMouseTo(component, localPosition);
+    if (result)
+        result = pressMouseButton(1);
+    if (result)
+        result = releaseMouseButton(1);
+    return result;
 }
 
 namespace
@@ -149,8 +140,15 @@ testing::AssertionResult releaseMouseAndAwait(unsigned int number)
 
 testing::AssertionResult clickAtAndAwait(const juce::Component& component, juce::Point<int> localPosition)
 {
-    return inTurn({[&] { return moveMouseAndAwait(component, localPosition); }, [] { return pressMouseAndAwait(1); },
-                   [] { return releaseMouseAndAwait(1); }});
+    if (auto moved = moveMouseAndAwait(component, localPosition); ! moved)
+        return moved;
+    if (auto pressed = pressMouseAndAwait(1); ! pressed)
+    {
+        // Let go anyway, so that a failed click leaves no button held for what follows.
+        releaseMouseButton(1);
+        return pressed;
+    }
+    return releaseMouseAndAwait(1);
 }
 
 } // namespace testkit
