@@ -135,6 +135,9 @@ struct AutoTuner::Pimpl
     // before the first search, or from settings that keep no version.
     auto_tuner_steps::LegalNoteCell legalNotes;
     std::optional<NoteStatesVersion> legalNotesVersion;
+    // The last input asked about in that search's cell, and its answer.
+    float legalNotesInput = std::numeric_limits<float>::quiet_NaN();
+    std::optional<int> legalNotesAnswer;
 };
 
 template <typename S> std::optional<int> AutoTuner::closestLegalNoteWith(const S& s, float note)
@@ -146,15 +149,21 @@ template <typename S> std::optional<int> AutoTuner::closestLegalNoteWith(const S
     if (std::isnan(note) || note < static_cast<float>(lo) || note > static_cast<float>(hi))
         return std::nullopt;
 
-    const auto [up, down] = wholeNotesAround(note);
     // Read before the search: a state written during it changes the version the next sample reads.
     const std::optional<NoteStatesVersion> version = s.getNoteStatesVersion();
     Pimpl& p = *pimpl;
     const LegalNoteCell& cell = p.legalNotes;
-    if (! version || p.legalNotesVersion != version || cell.up != up || cell.down != down || cell.lowest != lo ||
-        cell.highest != hi)
+    const bool statesKept = version && p.legalNotesVersion == version && cell.lowest == lo && cell.highest == hi;
+    // The input note changes once a period: between, the last answer stands.
+    if (statesKept && note == p.legalNotesInput)
+        return p.legalNotesAnswer;
+
+    const auto [up, down] = wholeNotesAround(note);
+    if (! statesKept || cell.up != up || cell.down != down)
         searchAgain(s, version, up, down, lo, hi);
-    return chooseLegalNote(cell, note);
+    p.legalNotesInput = note;
+    p.legalNotesAnswer = chooseLegalNote(cell, note);
+    return p.legalNotesAnswer;
 }
 
 template <typename S>

@@ -168,6 +168,9 @@ private:
         float load() const noexcept
         {
             const float value = raw->load();
+            // In range, as nearly every value is: NaN and the infinities fail both tests.
+            if (value >= lowest && value <= highest)
+                return value;
             if (! std::isfinite(value))
                 return lastGood.load(std::memory_order_relaxed);
             return juce::jlimit(lowest, highest, value);

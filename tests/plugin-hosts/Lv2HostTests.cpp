@@ -7,13 +7,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
 namespace
 {
 constexpr int blockSize = 512;
+
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1.0e-9 * static_cast<double>(now.tv_nsec);
+}
+
 } // namespace
 
 TEST(Lv2Host, TunesAnOffKeyVoiceToTheNearestNoteDelayedByTheReportedLatency)
@@ -138,4 +149,27 @@ TEST(Lv2Host, LivesOnTheHostsThreadWithoutFrameworkAssertions)
         host.render(voice);
     }
     EXPECT_EQ(log.finish().find("JUCE Assertion failure"), std::string::npos);
+}
+
+// What the plug-in costs a host on the hosted voice, with the default options (the lookahead
+// chain): the process's CPU time per second of audio through the host's own blocks, recorded as
+// the test's property. A figure for the notes, not a limit: the machine may be loaded.
+TEST(Lv2Host, RecordsTheCpuTimeItTakesPerSecondOfAudio)
+{
+    Lv2Host host(VARNOK_LV2_PATH, VARNOK_LV2_URI, hosted::sampleRate, blockSize);
+    ASSERT_EQ(host.error(), "");
+    const auto voice = hosted::offKeyVoice();
+    // The first run settles the memory; the best of the timed ones counts.
+    host.render(voice);
+    double best = 1.0e9;
+    for (int run = 0; run < 5; ++run)
+    {
+        const double start = processCpuSeconds();
+        const auto outputs = host.render(voice);
+        best = std::min(best, processCpuSeconds() - start);
+        ASSERT_TRUE(hosted::allFinite(outputs.at(0)));
+    }
+    const double perSecond = best / (static_cast<double>(voice.size()) / hosted::sampleRate);
+    RecordProperty("cpuMicrosecondsPerAudioSecond", static_cast<int>(std::lround(perSecond * 1.0e6)));
+    std::printf("CPU per second of audio: %.0f us\n", perSecond * 1.0e6);
 }
