@@ -5,6 +5,7 @@
 #include "PitchCurveCorrector.h"
 #include "Rounding.h"
 
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -79,6 +80,9 @@ private:
         std::optional<float> inputNote;
         std::optional<float> outputNote;
         std::optional<float> targetNote;
+        // The last retune speed read, in seconds and in samples.
+        float retuneSeconds = std::numeric_limits<float>::quiet_NaN();
+        int retuneSteps = 0;
 
         HeldReads reads() const noexcept { return HeldReads{settings.get()}; }
     };
@@ -108,10 +112,23 @@ private:
 
         // The retune speed is a time constant in samples; read every step so a turned knob acts
         // at once. A negative one would push the note away from the target: treat it as 0.
-        const int k = secondsToSamples(reads.retuneSpeed(), p.sampleRate);
+        const int k = retuneSamples(reads.retuneSpeed());
         if (k > 0)
             return output - (output - target) / static_cast<float>(k);
         return target;
+    }
+
+    // secondsToSamples of a retune speed, converted again only when it changes.
+    int retuneSamples(float seconds) noexcept
+    {
+        Pimpl& p = *pimpl;
+        // A NaN never matches, and converts afresh.
+        if (! (seconds == p.retuneSeconds))
+        {
+            p.retuneSeconds = seconds;
+            p.retuneSteps = secondsToSamples(seconds, p.sampleRate);
+        }
+        return p.retuneSteps;
     }
 
     template <typename Reads> float stepReading(const Reads& reads, float inputNote, float targetNote)

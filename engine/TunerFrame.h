@@ -205,7 +205,9 @@ std::optional<TunerRenderBounds> Tuner::renderBoundsOf(const SpeechSegmentPair& 
             bounds.periodHigh = estimate * (1.0 + tolerance);
             bounds.wholePeriod = false;
             // A period that may be whole places grains on whole samples: only the render knows.
-            if (! (bounds.periodLow > 1.0) || std::floor(bounds.periodHigh) >= bounds.periodLow)
+            // Both ends are positive and far inside 64 bits here: truncation is the floor.
+            if (! (bounds.periodLow > 1.0 && bounds.periodHigh < 1.0e12) ||
+                static_cast<double>(static_cast<int64_t>(bounds.periodHigh)) >= bounds.periodLow)
                 return std::nullopt;
         }
     }
