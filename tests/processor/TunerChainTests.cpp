@@ -1,3 +1,4 @@
+#include "AllocationGuard.h"
 #include "FakeSettings.h"
 #include "GraphData.h"
 #include "GraphTuner.h"
@@ -293,15 +294,22 @@ std::vector<GuiMessage> reportsOf(Chain chain, const SettingChange& setting, con
     tuner->initialize();
 
     std::vector<GuiMessage> reports;
+    reports.reserve(voice.size());
+    std::size_t allocations = 0;
     for (std::size_t i = 0; i < voice.size(); ++i)
     {
         if (changeAt && i == *changeAt)
             setting.change(*options);
-        process(voice[i]);
+        {
+            const testkit::AllocationGuard guard;
+            process(voice[i]);
+            allocations += guard.allocations();
+        }
         GuiMessage report;
         EXPECT_TRUE(server->queue.try_dequeue(report)) << "no report of sample " << i;
         reports.push_back(report);
     }
+    EXPECT_EQ(allocations, 0u) << "the audio path allocates";
     return reports;
 }
 
