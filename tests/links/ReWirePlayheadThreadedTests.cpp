@@ -277,9 +277,10 @@ TEST_F(ReWirePlayheadThreaded, WithoutThePanelLibraryItIsAHostPlayheadAndSaysSoO
     playhead = makePlayhead(panel);
     const long heldByPlayhead = panel.use_count();
     playhead->timerCallback();
-    // The attempt's client holds the panel from the tick until the attempt is over.
-    EXPECT_GT(panel.use_count(), heldByPlayhead);
-    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return panel.use_count() == heldByPlayhead; }));
+    // The attempt's client holds the panel only until the attempt is over, which on a loaded
+    // machine may be before the tick returns: what must hold is that it lets go.
+    EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return panel.use_count() == heldByPlayhead; },
+                                             "the failed attempt's client to let go of the panel"));
     for (int i = 0; i < 5; ++i)
         playhead->timerCallback();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error connecting to VarnokReWireDevice\n");
