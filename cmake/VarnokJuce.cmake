@@ -21,6 +21,70 @@ set(VARNOK_JUCE_MODULES
     juce::juce_gui_basics juce::juce_gui_extra juce::juce_audio_basics juce::juce_audio_formats
     juce::juce_audio_processors juce::juce_audio_utils juce::juce_opengl)
 
+# A framework file we must mend is compiled from a copy, patched in the build tree; the framework
+# stays as Debian installed it. A patch that no longer applies stops the configure.
+find_program(VARNOK_PATCH_PROGRAM patch REQUIRED)
+get_target_property(VARNOK_JUCE_MODULES_PATH juce::juce_core INTERFACE_JUCE_MODULE_PATH)
+
+function(varnok_patch_framework_file original patch_file patched)
+    set(work "${CMAKE_BINARY_DIR}/juce-patched/work")
+    get_filename_component(name "${original}" NAME)
+    set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}" "${patch_file}")
+
+    # The framework's sources have CRLF line ends; the patches are kept with LF ones.
+    file(READ "${original}" text)
+    string(REPLACE "\r\n" "\n" text "${text}")
+    file(WRITE "${work}/${name}.orig" "${text}")
+    file(REMOVE "${work}/${name}")
+    execute_process(
+        COMMAND "${VARNOK_PATCH_PROGRAM}" --batch --forward --fuzz=0 --no-backup-if-mismatch --reject-file=-
+                -o "${work}/${name}" "${work}/${name}.orig" "${patch_file}"
+        INPUT_FILE /dev/null
+        RESULT_VARIABLE result
+        OUTPUT_VARIABLE output
+        ERROR_VARIABLE output)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${patch_file} no longer applies to ${original}:\n${output}")
+    endif()
+    # Rewritten only when it changed, so a second configure rebuilds nothing.
+    get_filename_component(patched_dir "${patched}" DIRECTORY)
+    file(MAKE_DIRECTORY "${patched_dir}")
+    file(COPY_FILE "${work}/${name}" "${patched}" ONLY_IF_DIFFERENT)
+endfunction()
+
+# A module compiles as one unit that includes its files by paths relative to itself. Its copy
+# includes them from the module's folder by absolute paths, and the mended file from its copy.
+function(varnok_compile_patched_module_file module file patch_file)
+    set(module_dir "${VARNOK_JUCE_MODULES_PATH}/${module}")
+    set(copy_dir "${CMAKE_BINARY_DIR}/juce-patched/${module}")
+    varnok_patch_framework_file("${module_dir}/${file}" "${patch_file}" "${copy_dir}/${file}")
+
+    set(unit "${module_dir}/${module}.cpp")
+    set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${unit}")
+    file(READ "${unit}" text)
+    string(REPLACE "#include \"${file}\"" "#include \"${copy_dir}/${file}\"" patched_text "${text}")
+    if(patched_text STREQUAL text)
+        message(FATAL_ERROR "${unit} no longer includes ${file}, which ${patch_file} mends")
+    endif()
+    string(REGEX REPLACE "#include \"([^/\"][^\"]*)\"" "#include \"${module_dir}/\\1\"" patched_text "${patched_text}")
+    file(WRITE "${CMAKE_BINARY_DIR}/juce-patched/work/${module}.cpp" "${patched_text}")
+    file(COPY_FILE "${CMAKE_BINARY_DIR}/juce-patched/work/${module}.cpp" "${copy_dir}/${module}.cpp" ONLY_IF_DIFFERENT)
+
+    get_target_property(sources ${module} INTERFACE_SOURCES)
+    list(FILTER sources EXCLUDE REGEX "/${module}/${module}\\.cpp$")
+    list(APPEND sources "${copy_dir}/${module}.cpp")
+    set_property(TARGET ${module} PROPERTY INTERFACE_SOURCES ${sources})
+endfunction()
+
+# Input that Xlib queued behind the event callback, and windows that let the pointer through. Off
+# by default: with it, the in-process page round trip now and then loses a tab click whose events
+# never reach the button, which is not understood yet.
+option(VARNOK_JUCE_X11_INPUT_PATCH "Compile the framework's X11 window system with cmake/patches/x11-input.patch" OFF)
+if(VARNOK_JUCE_X11_INPUT_PATCH)
+    varnok_compile_patched_module_file(juce_gui_basics native/x11/juce_linux_XWindowSystem.cpp
+                                       "${CMAKE_SOURCE_DIR}/cmake/patches/x11-input.patch")
+endif()
+
 option(VARNOK_PLUGIN "Build the plug-in target, which then holds the one JUCE compile" ON)
 find_package(CURL REQUIRED)
 find_package(Threads REQUIRED)

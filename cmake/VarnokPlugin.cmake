@@ -42,38 +42,12 @@ target_link_libraries(VarnokTuner
            CURL::libcurl Threads::Threads ${CMAKE_DL_LIBS} PkgConfig::JUCE_LINUX_DEPS)
 
 # The framework's VST3 and LV2 wrappers trust sizes they read from a saved state. Each format
-# target compiles a copy of its wrapper, patched in the build tree, in place of the framework's
-# file, which stays as Debian installed it. A patch that no longer applies stops the configure.
-find_program(VARNOK_PATCH_PROGRAM patch REQUIRED)
-get_target_property(VARNOK_JUCE_MODULES_PATH juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
-
+# target compiles a patched copy of its wrapper (varnok_patch_framework_file) in place of the
+# framework's file.
 function(varnok_compile_patched_wrapper format wrapper patch_file)
-    set(client "${VARNOK_JUCE_MODULES_PATH}/juce_audio_plugin_client")
-    set(original "${client}/${wrapper}")
+    set(original "${VARNOK_JUCE_MODULES_PATH}/juce_audio_plugin_client/${wrapper}")
     set(patched "${CMAKE_BINARY_DIR}/juce-patched/${wrapper}")
-    set(work "${CMAKE_BINARY_DIR}/juce-patched/work")
-    get_filename_component(name "${wrapper}" NAME)
-    set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}" "${patch_file}")
-
-    # The framework's sources have CRLF line ends; the patch is kept with LF ones.
-    file(READ "${original}" text)
-    string(REPLACE "\r\n" "\n" text "${text}")
-    file(WRITE "${work}/${name}.orig" "${text}")
-    file(REMOVE "${work}/${name}")
-    execute_process(
-        COMMAND "${VARNOK_PATCH_PROGRAM}" --batch --forward --fuzz=0 --no-backup-if-mismatch --reject-file=-
-                -o "${work}/${name}" "${work}/${name}.orig" "${patch_file}"
-        INPUT_FILE /dev/null
-        RESULT_VARIABLE result
-        OUTPUT_VARIABLE output
-        ERROR_VARIABLE output)
-    if(NOT result EQUAL 0)
-        message(FATAL_ERROR "${patch_file} no longer applies to ${original}:\n${output}")
-    endif()
-    # Rewritten only when it changed, so a second configure rebuilds nothing.
-    get_filename_component(patched_dir "${patched}" DIRECTORY)
-    file(MAKE_DIRECTORY "${patched_dir}")
-    file(COPY_FILE "${work}/${name}" "${patched}" ONLY_IF_DIFFERENT)
+    varnok_patch_framework_file("${original}" "${patch_file}" "${patched}")
 
     # The wrapper target's sources come from the framework's interface library for the format;
     # its one-line unit that includes the wrapper gives way to the patched copy.
