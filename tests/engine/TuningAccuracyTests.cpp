@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <vector>
 
 using namespace varnok_audio;
@@ -340,106 +342,145 @@ TEST(TuningAccuracy, BassNotesLandWithinACentOfTheirNotesWithTheBassAndTheDefaul
                 }
 }
 
+// One case per voice and rate, each a test of its own, so that a loaded machine runs them side by
+// side.
+enum class OnsetVoice
+{
+    sung,
+    evenHarmonicsFirst
+};
+
+class OnsetAccuracy : public testing::TestWithParam<std::tuple<OnsetVoice, double>>
+{
+};
+
 // A search made a few milliseconds into a note after a rest sees the rest in the window of the
 // whole period, and may pass the dip at half of it; the note must still land on its own period,
 // wherever the onset falls in it. Two voices: a sung "ah" swelling in over 60 ms, and a tone whose
 // even harmonics sound 3 ms before its odd ones, which the detector's first search can only see at
 // half its period; its odd harmonics are weak, so that the half period stays a dip all along.
-TEST(TuningAccuracy, NotesEnteredAfterARestLandWhereverTheOnsetFalls)
+TEST_P(OnsetAccuracy, NotesEnteredAfterARestLandWhereverTheOnsetFalls)
 {
     const double sungNotes[] = {43.4, 50.35, 60.4, 67.35, 74.6, 81.4, 83.3};
     constexpr int onsetPhases = 10;
     const double rest = 0.3;
     const double held = 0.5;
-    enum class Voice
-    {
-        sung,
-        evenHarmonicsFirst
-    };
-    for (const Voice kind : {Voice::sung, Voice::evenHarmonicsFirst})
-        for (const double rate : rates)
-            for (const double sung : sungNotes)
-                for (int phase = 0; phase < onsetPhases; ++phase)
+    using Voice = OnsetVoice;
+    const auto [kind, rate] = GetParam();
+    for (const double sung : sungNotes)
+        for (int phase = 0; phase < onsetPhases; ++phase)
+        {
+            const double hz = testkit::noteToHz(sung);
+            const double onset = rest + phase / (onsetPhases * hz);
+            std::vector<float> input;
+            testkit::FinePitchOptions measure;
+            if (kind == Voice::sung)
+            {
+                testkit::VoiceRecipe recipe;
+                recipe.sampleRate = rate;
+                recipe.seconds = onset + held + 0.1;
+                recipe.pitch = testkit::gated(testkit::steadyPitch(hz), onset, onset + held);
+                recipe.amplitude = [onset](double t)
                 {
-                    const double hz = testkit::noteToHz(sung);
-                    const double onset = rest + phase / (onsetPhases * hz);
-                    std::vector<float> input;
-                    testkit::FinePitchOptions measure;
-                    if (kind == Voice::sung)
-                    {
-                        testkit::VoiceRecipe recipe;
-                        recipe.sampleRate = rate;
-                        recipe.seconds = onset + held + 0.1;
-                        recipe.pitch = testkit::gated(testkit::steadyPitch(hz), onset, onset + held);
-                        recipe.amplitude = [onset](double t)
-                        {
-                            const double u = std::clamp((t - onset) / 0.06, 0.0, 1.0);
-                            return 0.3 * u * u * (3.0 - 2.0 * u);
-                        };
-                        input = testkit::generateVoice(recipe);
-                    }
-                    else
-                    {
-                        testkit::HarmonicTone tone;
-                        tone.hz = hz;
-                        tone.amplitudes = {0.03, 0.15, 0.018, 0.06, 0.012, 0.03};
-                        tone.onsetSeconds = onset;
-                        tone.oddDelaySeconds = 0.003;
-                        input = testkit::generateHarmonicTone(tone, rate, onset + held + 0.1);
-                        // Its half period is nearly as periodic as the whole: the measure must not
-                        // take the half for the period.
-                        measure.aperiodicity = 0.05;
-                        const auto sungTrack = testkit::measureFineNotes(
-                            input, rate, samples(onset + 0.1, rate), samples(onset + held - 0.05, rate),
-                            samples(0.05, rate), samples(0.025, rate), measure);
-                        ASSERT_LT(sungTrack.worstCentsFrom(sung), 0.5) << "the tone measures as sung";
-                    }
-                    for (const Chain chain : {Chain::live, Chain::offline})
-                    {
-                        SCOPED_TRACE(testing::Message() << (kind == Voice::sung ? "sung" : "even harmonics first")
-                                                        << ", " << rate << " Hz, " << nameOf(chain) << ", sung " << sung
-                                                        << ", onset at " << onset << " s");
-                        TuningChain tuning(chain, rate);
-                        const auto output = tuning.run(input);
-                        // Every window from the transition time on, to the release, counted from
-                        // when the detector has seen two periods, checked a half period caught
-                        // there against its double two later, and the live chain, which starts its
-                        // grains once it has a period, has played three.
-                        const double from = onset + 7.0 / hz + static_cast<double>(tuning.settings->transitionTime);
-                        const auto track = testkit::measureFineNotes(
-                            output, rate, samples(from, rate), samples(onset + held - 0.05, rate), samples(0.05, rate),
-                            samples(0.025, rate), measure);
-                        ASSERT_GT(track.notes.size(), 10u);
-                        // The strict measure may find a window at the switch to the whole period
-                        // too rough to call; every window it does call must lie on the note.
-                        EXPECT_GE(track.voicedWindows() + 1, track.notes.size());
-                        double worstVoiced = 0.0;
-                        for (const auto& note : track.notes)
-                            worstVoiced =
-                                std::max(worstVoiced, note ? 100.0 * std::abs(*note - std::round(sung)) : 0.0);
-                        EXPECT_LE(worstVoiced, 3.0);
-                    }
-                }
+                    const double u = std::clamp((t - onset) / 0.06, 0.0, 1.0);
+                    return 0.3 * u * u * (3.0 - 2.0 * u);
+                };
+                input = testkit::generateVoice(recipe);
+            }
+            else
+            {
+                testkit::HarmonicTone tone;
+                tone.hz = hz;
+                tone.amplitudes = {0.03, 0.15, 0.018, 0.06, 0.012, 0.03};
+                tone.onsetSeconds = onset;
+                tone.oddDelaySeconds = 0.003;
+                input = testkit::generateHarmonicTone(tone, rate, onset + held + 0.1);
+                // Its half period is nearly as periodic as the whole: the measure must not
+                // take the half for the period.
+                measure.aperiodicity = 0.05;
+                const auto sungTrack = testkit::measureFineNotes(input, rate, samples(onset + 0.1, rate),
+                                                                 samples(onset + held - 0.05, rate),
+                                                                 samples(0.05, rate), samples(0.025, rate), measure);
+                ASSERT_LT(sungTrack.worstCentsFrom(sung), 0.5) << "the tone measures as sung";
+            }
+            for (const Chain chain : {Chain::live, Chain::offline})
+            {
+                SCOPED_TRACE(testing::Message()
+                             << (kind == Voice::sung ? "sung" : "even harmonics first") << ", " << rate << " Hz, "
+                             << nameOf(chain) << ", sung " << sung << ", onset at " << onset << " s");
+                TuningChain tuning(chain, rate);
+                const auto output = tuning.run(input);
+                // Every window from the transition time on, to the release, counted from
+                // when the detector has seen two periods, checked a half period caught
+                // there against its double two later, and the live chain, which starts its
+                // grains once it has a period, has played three.
+                const double from = onset + 7.0 / hz + static_cast<double>(tuning.settings->transitionTime);
+                const auto track =
+                    testkit::measureFineNotes(output, rate, samples(from, rate), samples(onset + held - 0.05, rate),
+                                              samples(0.05, rate), samples(0.025, rate), measure);
+                ASSERT_GT(track.notes.size(), 10u);
+                // The strict measure may find a window at the switch to the whole period
+                // too rough to call; every window it does call must lie on the note.
+                EXPECT_GE(track.voicedWindows() + 1, track.notes.size());
+                double worstVoiced = 0.0;
+                for (const auto& note : track.notes)
+                    worstVoiced = std::max(worstVoiced, note ? 100.0 * std::abs(*note - std::round(sung)) : 0.0);
+                EXPECT_LE(worstVoiced, 3.0);
+            }
+        }
 }
 
 // Bright steady tones across the default range, 30 cents sharp and flat, detected over the whole
 // stored range so that the tones at its edges count too. B5 30 cents sharp at 44.1 kHz lies
 // between two coarse lags, where only its multiples passed the coarse threshold.
-TEST(TuningAccuracy, HarmonicTonesOfEveryNoteLandWithinACentAndAHalf)
+// One case per rate and chain, each a test of its own, so that a loaded machine runs them side by
+// side.
+class HarmonicToneAccuracy : public testing::TestWithParam<std::tuple<double, Chain>>
 {
-    for (const double rate : rates)
-        for (int note = 36; note <= 84; ++note)
-            for (const double offset : {-0.3, 0.3})
-            {
-                const auto tone = harmonicTone(testkit::noteToHz(note + offset), rate, 1.0);
-                for (const Chain chain : {Chain::live, Chain::offline})
-                {
-                    SCOPED_TRACE(testing::Message() << rate << " Hz, " << nameOf(chain) << ", sung " << note + offset);
-                    TuningChain tuning(chain, rate, {24.0f, 95.0f});
-                    const auto track = notesOf(tuning.run(tone), rate, 0.4, 0.95);
-                    const auto median = track.median();
-                    ASSERT_TRUE(median);
-                    EXPECT_LT(100.0 * std::abs(*median - note), 1.5) << "median " << *median;
-                }
-            }
+};
+
+TEST_P(HarmonicToneAccuracy, HarmonicTonesOfEveryNoteLandWithinACentAndAHalf)
+{
+    const auto [rate, chain] = GetParam();
+    for (int note = 36; note <= 84; ++note)
+        for (const double offset : {-0.3, 0.3})
+        {
+            const auto tone = harmonicTone(testkit::noteToHz(note + offset), rate, 1.0);
+            SCOPED_TRACE(testing::Message() << rate << " Hz, " << nameOf(chain) << ", sung " << note + offset);
+            TuningChain tuning(chain, rate, {24.0f, 95.0f});
+            const auto track = notesOf(tuning.run(tone), rate, 0.4, 0.95);
+            const auto median = track.median();
+            ASSERT_TRUE(median);
+            EXPECT_LT(100.0 * std::abs(*median - note), 1.5) << "median " << *median;
+        }
 }
+
+namespace
+{
+
+std::string rateName(double rate)
+{
+    return std::to_string(static_cast<int>(rate)) + "Hz";
+}
+
+std::string onsetCaseName(const testing::TestParamInfo<OnsetAccuracy::ParamType>& info)
+{
+    const OnsetVoice kind = std::get<0>(info.param);
+    return std::string(kind == OnsetVoice::sung ? "sung_" : "evenHarmonicsFirst_") + rateName(std::get<1>(info.param));
+}
+
+std::string harmonicCaseName(const testing::TestParamInfo<HarmonicToneAccuracy::ParamType>& info)
+{
+    return rateName(std::get<0>(info.param)) + "_" + nameOf(std::get<1>(info.param));
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(TuningAccuracy, OnsetAccuracy,
+                         testing::Combine(testing::Values(OnsetVoice::sung, OnsetVoice::evenHarmonicsFirst),
+                                          testing::ValuesIn(rates)),
+                         onsetCaseName);
+
+INSTANTIATE_TEST_SUITE_P(TuningAccuracy, HarmonicToneAccuracy,
+                         testing::Combine(testing::ValuesIn(rates), testing::Values(Chain::live, Chain::offline)),
+                         harmonicCaseName);
