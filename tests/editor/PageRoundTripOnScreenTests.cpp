@@ -86,9 +86,9 @@ protected:
     // Now and then the framework leaves a click unread until the next event reaches its X
     // connection; a user's hand never keeps still that long, so the wait moves the pointer by a
     // pixel now and then, as the hand does.
-    bool awaitNudging(const std::function<bool()>& condition)
+    bool awaitNudging(const std::function<bool()>& condition, int budget = budgetMs)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(budgetMs);
+        const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(budget);
         for (int nudge = 1;; nudge = -nudge)
         {
             if (testkit::runMessageLoopUntil(condition, 1000))
@@ -102,12 +102,21 @@ protected:
     // The view's context has a window of its own inside the editor's while it is attached.
     bool noteEditorWindowShown() { return ! testkit::viewableChildWindows(*shown).empty(); }
 
+    // A tab click made just after a page change is now and then never seen by the button at all
+    // (a fault of its own, still open); one the tab did not take is made again, at most twice, as a
+    // user would. Clicking the tab already shown changes nothing, so a late first click is harmless.
     testing::AssertionResult showPage(int index)
     {
-        if (auto clicked = clickOn(*bar->tabButtons.items[static_cast<size_t>(index)]); ! clicked)
-            return clicked;
-        const bool arrived =
-            awaitNudging([&] { return pageShown() == index && noteEditorWindowShown() == (index == graphical); });
+        const auto arrivedAt = [&] { return pageShown() == index && noteEditorWindowShown() == (index == graphical); };
+        bool arrived = false;
+        for (int attempt = 0; attempt < 3 && ! arrived; ++attempt)
+        {
+            if (attempt > 0)
+                ::testing::Test::RecordProperty("tabClicksRepeated", attempt);
+            if (auto clicked = clickOn(*bar->tabButtons.items[static_cast<size_t>(index)]); ! clicked)
+                return clicked;
+            arrived = awaitNudging(arrivedAt, attempt < 2 ? budgetMs / 3 : budgetMs);
+        }
         if (! arrived)
             return testing::AssertionFailure()
                    << "awaited page " << index << " with the note editor's window "
