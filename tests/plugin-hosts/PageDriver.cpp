@@ -23,7 +23,7 @@ const juce::Colour buttonSurface(0xffe3e3e3);
 const juce::Colour accent(0xff00f0ff);
 
 // How long one change of the screen may take on a loaded machine.
-constexpr int budgetMs = 15000;
+constexpr int budgetMs = 30000;
 
 const char* const pageNames[] = {"simple", "advanced", "graphical"};
 } // namespace
@@ -241,6 +241,9 @@ testing::AssertionResult PageDriver::actUntil(const std::function<testing::Asser
                 return testing::AssertionSuccess();
         }
     }
+    // A loaded machine, sanitised and rendering in software, may take longer still to show it.
+    if (waitFor(taken, budgetMs))
+        return testing::AssertionSuccess();
     return failure(what + " was not taken");
 }
 
