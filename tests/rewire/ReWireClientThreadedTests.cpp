@@ -1,5 +1,6 @@
 // The client's network thread against the stand-in device, in-process on free loopback ports.
 
+#include "LinkReceipts.h"
 #include "ManualClock.h"
 #include "OwnThreadCall.h"
 #include "StandInReWireDevice.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -74,6 +76,14 @@ bool contains(const std::vector<int32_t>& ids, int32_t id)
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
+// This process's threads, as the kernel lists them: an ended thread leaves the list at once,
+// joined or not.
+size_t threadCount()
+{
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
 class ReWireClientThreaded : public testing::Test
 {
 protected:
@@ -92,7 +102,7 @@ protected:
         setup.panel = std::make_shared<LoopbackReWirePanel>();
         setup.statusPort = device.getStatusPort();
         setup.controlPort = device.getControlPort();
-        setup.clock = clock.function();
+        setup.clock = receipts.clock(clock.function());
         return setup;
     }
 
@@ -127,6 +137,7 @@ protected:
     }
 
     ManualClock clock;
+    LinkReceipts receipts;
     StandInReWireDevice device;
 };
 
@@ -139,7 +150,10 @@ TEST_F(ReWireClientThreaded, CountsAsConnectedFromTheFirstStatusUntilFiveSeconds
 
     device.setSilent(true);
     ASSERT_TRUE(client.connect());
-    std::this_thread::sleep_for(100ms);
+    // A request reaches the device only once the thread has run a cycle, which receives first.
+    client.setPlaying(false);
+    ASSERT_TRUE(eventually([&] { return ! device.takeReceived().empty(); }))
+        << "the network thread never sent the request it was given";
     EXPECT_FALSE(client.isConnected()) << "connected, but the device has said nothing";
 
     device.setSilent(false);
@@ -178,9 +192,12 @@ TEST_F(ReWireClientThreaded, PollDeliversAtMostTenInArrivalOrderAndAFullQueueDro
     RecordingClient client(linkSetup());
     connectAndQuieten(client);
 
+    // Nothing is polled until all twenty have arrived; the last five only ever show as receipts.
+    const int64_t before = receipts.count();
     for (int id = 1; id <= 20; ++id)
         device.confirm(id);
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(eventually([&] { return receipts.count() >= before + 20; }))
+        << "the twenty confirmations never all reached the client";
 
     client.poll();
     EXPECT_EQ(client.fulfilled, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
@@ -196,12 +213,14 @@ TEST_F(ReWireClientThreaded, EmptyAndUnreadableStatusesAreSkippedButCountTowards
     RecordingClient client(linkSetup());
     connectAndQuieten(client);
 
+    const int64_t before = receipts.count();
     for (int i = 0; i < 5; ++i)
         device.publishRaw("");
     for (int i = 0; i < 5; ++i)
         device.publishRaw("\xff\xff\xff");
     device.confirm(9);
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(eventually([&] { return receipts.count() >= before + 11; }))
+        << "the eleven messages never all reached the client";
 
     client.poll();
     EXPECT_TRUE(client.fulfilled.empty()) << "ten skipped messages used up the first poll";
@@ -222,16 +241,28 @@ TEST_F(ReWireClientThreaded, QueuedRequestsGoOutInOrderAndTheSixteenthIsDropped)
     ASSERT_TRUE(client.connect());
 
     std::vector<control::ControlMessage> received;
-    eventually(
-        [&]
-        {
-            for (auto& message : device.takeReceived())
-                received.push_back(std::move(message));
-            return received.size() >= 30;
-        });
-    std::this_thread::sleep_for(100ms);
-    for (auto& message : device.takeReceived())
-        received.push_back(std::move(message));
+    const auto receiveUntil = [&](const std::function<bool()>& enough)
+    {
+        return eventually(
+            [&]
+            {
+                for (auto& message : device.takeReceived())
+                    received.push_back(std::move(message));
+                return enough();
+            });
+    };
+    ASSERT_TRUE(receiveUntil([&] { return received.size() >= 30; })) << "the thirty requests never arrived";
+    const bool playingAfterTheRequests = device.isPlaying();
+
+    // A sixteenth request of either kind, had it been kept, would go out on its queue before these
+    // two, and a play state before a position queued after it, on the one connection.
+    constexpr int markerId = 1000;
+    client.setPlaying(false);
+    client.setPlayheadPos(markerId, 0.0f);
+    const auto isPositionMarker = [](const control::ControlMessage& message)
+    { return message.has_setplayheadposition() && message.setplayheadposition().requestid() == markerId; };
+    ASSERT_TRUE(receiveUntil([&] { return std::any_of(received.begin(), received.end(), isPositionMarker); }))
+        << "the requests queued after the sixteen never arrived";
 
     std::vector<bool> playStates;
     std::vector<int> requestIds;
@@ -239,13 +270,15 @@ TEST_F(ReWireClientThreaded, QueuedRequestsGoOutInOrderAndTheSixteenthIsDropped)
     {
         if (message.has_setplaystate())
             playStates.push_back(message.setplaystate().playing());
-        if (message.has_setplayheadposition())
+        if (message.has_setplayheadposition() && ! isPositionMarker(message))
         {
             requestIds.push_back(message.setplayheadposition().requestid());
             EXPECT_FLOAT_EQ(message.setplayheadposition().position(),
                             0.5f * static_cast<float>(message.setplayheadposition().requestid()));
         }
     }
+    ASSERT_FALSE(playStates.empty());
+    playStates.pop_back(); // the marker, the last play state to arrive
     std::vector<bool> expectedStates;
     std::vector<int> expectedIds;
     for (int i = 0; i < 15; ++i)
@@ -255,7 +288,7 @@ TEST_F(ReWireClientThreaded, QueuedRequestsGoOutInOrderAndTheSixteenthIsDropped)
     }
     EXPECT_EQ(playStates, expectedStates);
     EXPECT_EQ(requestIds, expectedIds);
-    EXPECT_TRUE(device.isPlaying()) << "the 15th request, the last to get through, was a play";
+    EXPECT_TRUE(playingAfterTheRequests) << "the 15th request, the last to get through, was a play";
 }
 
 TEST_F(ReWireClientThreaded, DestructionReturnsWithoutWaitingForTheDeviceOrTheQueues)
@@ -324,13 +357,16 @@ TEST(ReWireClientThreadedFailure, AZeroMqFailureEndsTheThreadButNotTheProcess)
     ManualClock clock;
     ReWireLinkSetup setup;
     setup.panel = std::make_shared<LoopbackReWirePanel>();
-    setup.statusPort = 70000; // not a TCP port: connecting the socket fails
-    setup.controlPort = 70000;
+    // ZeroMQ refuses to connect to a negative port; one past 65535 it accepts and retries quietly.
+    setup.statusPort = -1;
+    setup.controlPort = -1;
     setup.clock = clock.function();
 
     auto client = std::make_unique<RecordingClient>(setup);
+    const size_t threadsBefore = threadCount();
     ASSERT_TRUE(client->connect());
-    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(eventually([&] { return threadCount() <= threadsBefore; }))
+        << "the network thread and ZeroMQ's own threads never ended after the failure";
     client->setPlaying(true);
     client->poll();
     EXPECT_FALSE(client->isConnected());
