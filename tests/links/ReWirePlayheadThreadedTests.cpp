@@ -3,11 +3,13 @@
 // holds the position, and how the device's reports drive it.
 
 #include "AllocationGuard.h"
+#include "LinkReceipts.h"
 #include "ManualClock.h"
 #include "MessageLoop.h"
 #include "OwnThreadCall.h"
 #include "ReWirePlayhead.h"
 #include "StandInReWireDevice.h"
+#include "protobuf/StatusMessages.pb.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +47,7 @@ protected:
         setup.panel = std::move(panel);
         setup.statusPort = device.getStatusPort();
         setup.controlPort = device.getControlPort();
-        setup.clock = clock.function();
+        setup.clock = receipts.clock(clock.function());
         return std::make_shared<ReWirePlayhead>(setup);
     }
 
@@ -65,17 +67,56 @@ protected:
         }
     }
 
-    // Ticks for a while so that whatever the device sent has been delivered. A fixed time on
-    // purpose: the reports cross a socket to the client's own thread, and neither side shows what
-    // it has taken, so there is no event to wait for. Where a late report could change what a
-    // test checks, the test waits for the report itself with tickUntil.
-    void settle()
+    // The connection attempt runs on a thread of its own and hands its client over through the
+    // message loop; with a silent device nothing shows that it has. A fixed time on purpose, before
+    // checks that no status means no link: a late hand-over lets such a check pass without
+    // testing, never fail.
+    void letTheAttemptHandOver()
     {
         const auto end = std::chrono::steady_clock::now() + 100ms;
         while (std::chrono::steady_clock::now() < end)
         {
             playhead->timerCallback();
             testkit::runMessageLoopFor(2);
+        }
+    }
+
+    // Ticks until the playhead has taken a report that reached the link after this began, and all
+    // that was queued before it. Its arrival refreshes the link, so what the playhead makes of
+    // the reports, not their age, decides what follows.
+    void deliverAFreshReport()
+    {
+        const int64_t seen = receipts.count();
+        ASSERT_TRUE(tickUntil([&] { return receipts.count() > seen; })) << "no report reached the link";
+        // A poll takes ten; the queue holds fifteen.
+        playhead->timerCallback();
+        playhead->timerCallback();
+    }
+
+    // A report of the device's present transport, stamped as given, sent behind all it has sent.
+    void publishReport(int64_t timestamp)
+    {
+        status::StatusMessage message;
+        auto* info = message.mutable_playheadinfo();
+        info->set_playing(device.isPlaying());
+        info->set_position(device.getPosition());
+        info->set_timestamp(timestamp);
+        device.publishRaw(message.SerializeAsString());
+    }
+
+    // Once a silent device has nothing in flight, the playhead has taken all it sent and holds its
+    // last word. Two reports follow what it sent on the one connection: the first stamped a
+    // millisecond ahead of the device's clock, which nothing sent before can carry, then the
+    // device's own report, sent once the first is in. Needs a live link and no request on its way
+    // to the device, which would change what the device reports.
+    void deliverAllTheDeviceSent()
+    {
+        const int64_t deviceNow = clock.get() - deviceLag->load();
+        for (const int64_t stamp : {deviceNow + 1, deviceNow})
+        {
+            publishReport(stamp);
+            ASSERT_TRUE(tickUntil([&] { return playhead->lastUpdate.load() == stamp; }))
+                << "the report stamped " << stamp - ManualClock::start << " never reached the playhead";
         }
     }
 
@@ -89,8 +130,7 @@ protected:
     void silenceDevice()
     {
         device.setSilent(true);
-        settle();
-        settle();
+        deliverAllTheDeviceSent();
     }
 
     // The last owner's release destroys the playhead at once, whatever its connection does.
@@ -101,29 +141,24 @@ protected:
         EXPECT_TRUE(watch.expired());
     }
 
-    // What the device receives: at least count messages (waiting patiently for them), and whatever
-    // else arrives shortly after. The 200 ms are on purpose: no message is an event nobody
-    // announces, so a request that should not go out is given that long to show up.
+    // What the device receives, once at least count messages have arrived (waiting patiently). A
+    // request that should not have gone out shows among them when the test's later requests
+    // would follow it on the same queue and connection.
     std::vector<control::ControlMessage> received(size_t count)
     {
         std::vector<control::ControlMessage> all;
-        const auto take = [&]
-        {
-            for (auto& message : device.takeReceived())
-                all.push_back(std::move(message));
-        };
         const auto end = std::chrono::steady_clock::now() + patientWait;
         while (all.size() < count && std::chrono::steady_clock::now() < end)
         {
-            take();
+            for (auto& message : device.takeReceived())
+                all.push_back(std::move(message));
             std::this_thread::sleep_for(2ms);
         }
-        std::this_thread::sleep_for(200ms);
-        take();
         return all;
     }
 
     ManualClock clock;
+    LinkReceipts receipts;
     // How far the device's clock runs behind the plug-in's, in ms.
     std::shared_ptr<std::atomic<int64_t>> deviceLag = std::make_shared<std::atomic<int64_t>>(0);
     StandInReWireDevice device;
@@ -136,7 +171,7 @@ TEST_F(ReWirePlayheadThreaded, IsLiveFromTheFirstStatusUntilFiveSecondsAfterTheL
 {
     device.setSilent(true);
     playhead = makePlayhead(std::make_shared<LoopbackReWirePanel>());
-    settle();
+    letTheAttemptHandOver();
     EXPECT_FALSE(playhead->isReWireLive()) << "connected, but no status yet";
 
     device.setSilent(false);
@@ -153,7 +188,7 @@ TEST_F(ReWirePlayheadThreaded, RequestsGoOutOnlyWhileTheLinkIsLive)
 {
     device.setSilent(true);
     playhead = makePlayhead(std::make_shared<LoopbackReWirePanel>());
-    settle();
+    letTheAttemptHandOver();
     EXPECT_FALSE(playhead->requestPlaying(true));
     EXPECT_FALSE(playhead->requestPosition(4.0f));
 
@@ -174,7 +209,19 @@ TEST_F(ReWirePlayheadThreaded, RequestsGoOutOnlyWhileTheLinkIsLive)
     clock.advance(5000);
     EXPECT_FALSE(playhead->requestPlaying(false));
     EXPECT_FALSE(playhead->requestPosition(1.0f));
-    EXPECT_TRUE(received(0).empty());
+
+    // Live again: a refused request, had it been queued, would go out before these.
+    device.setSilent(false);
+    ASSERT_TRUE(tickUntil([&] { return playhead->isReWireLive(); }));
+    EXPECT_TRUE(playhead->requestPlaying(true));
+    EXPECT_TRUE(playhead->requestPosition(2.0f));
+    const auto later = received(2);
+    ASSERT_EQ(later.size(), 2u) << "nothing from while the link was down";
+    ASSERT_TRUE(later[0].has_setplaystate());
+    EXPECT_TRUE(later[0].setplaystate().playing());
+    ASSERT_TRUE(later[1].has_setplayheadposition());
+    EXPECT_EQ(later[1].setplayheadposition().requestid(), 2);
+    EXPECT_EQ(later[1].setplayheadposition().position(), 2.0f);
 }
 
 TEST_F(ReWirePlayheadThreaded, APendingSeekHoldsThePositionUntilItsOwnConfirmation)
@@ -187,15 +234,16 @@ TEST_F(ReWirePlayheadThreaded, APendingSeekHoldsThePositionUntilItsOwnConfirmati
     ASSERT_TRUE(playhead->requestPosition(12.5f));
     EXPECT_EQ(playhead->getPosition(), 12.5f);
 
-    // The device ignores the seek and keeps reporting 3 s.
+    // The device ignores the seek and goes on at 3 s (its reports of the seek's 12.5 s all land
+    // before its last word).
     ASSERT_TRUE(tickUntil([&] { return ! device.takeReceived().empty(); }));
     device.setTransport(true, 3.0f);
-    settle();
+    silenceDevice();
     EXPECT_EQ(playhead->position.getValue(), 3.0f);
     EXPECT_EQ(playhead->getPosition(), 12.5f) << "unconfirmed";
 
     device.confirm(0);
-    settle();
+    deliverAllTheDeviceSent();
     EXPECT_EQ(playhead->getPosition(), 12.5f) << "a confirmation of another request";
 
     device.confirm(1);
@@ -209,9 +257,10 @@ TEST_F(ReWirePlayheadThreaded, AnUnconfirmedSeekStopsHoldingWhenTheLinkGoesQuiet
     device.setTransport(false, 3.0f);
     goLive();
     ASSERT_TRUE(tickUntil([&] { return playhead->position.getValue() == 3.0f; }));
+    // Silent before the seek goes out: the device moves to it but never reports that.
+    silenceDevice();
     ASSERT_TRUE(playhead->requestPosition(12.5f));
 
-    silenceDevice();
     EXPECT_EQ(playhead->getPosition(), 12.5f);
     clock.advance(5000);
     EXPECT_EQ(playhead->getPosition(), 3.0f);
@@ -246,7 +295,7 @@ TEST_F(ReWirePlayheadThreaded, ReportsOfAMixerIdleAtZeroWhileTheHostPlaysAreIgno
     // The host plays, the mixer has never moved: the mixer's reports no longer count.
     playhead->setPlaying(true);
     EXPECT_FALSE(playhead->isReWireLive());
-    settle();
+    deliverAFreshReport();
     EXPECT_TRUE(playhead->playing.getValue()) << "the host's state stands against the mixer's reports";
     EXPECT_FALSE(playhead->requestPlaying(false));
 
@@ -261,11 +310,11 @@ TEST_F(ReWirePlayheadThreaded, ReportsOfAMixerIdleAtZeroWhileTheHostPlaysAreIgno
     ASSERT_TRUE(tickUntil([&] { return playhead->position.getValue() == 0.0f; }));
     clock.advance(4999);
     playhead->setPlaying(true);
-    settle();
+    deliverAFreshReport();
     EXPECT_TRUE(playhead->isReWireLive());
     clock.advance(1);
     playhead->setPlaying(true);
-    settle();
+    deliverAFreshReport();
     EXPECT_FALSE(playhead->isReWireLive());
     EXPECT_TRUE(playhead->playing.getValue());
 }
@@ -290,7 +339,9 @@ TEST_F(ReWirePlayheadThreaded, WithoutThePanelLibraryItIsAHostPlayheadAndSaysSoO
     EXPECT_FALSE(playhead->requestPosition(1.0f));
     playhead->setPosition(8.0f);
     EXPECT_EQ(playhead->getPosition(), 8.0f);
-    EXPECT_TRUE(received(0).empty());
+    // There is no client, so no later request to order against: the refused ones get a while.
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(device.takeReceived().empty());
 }
 
 // Destroyed on a thread of its own, so that a destruction that never returns fails here instead of
