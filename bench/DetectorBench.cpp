@@ -1,11 +1,14 @@
 // Cost of each pitch detector alone, as a real-time factor: seconds of audio analysed per second
 // of CPU time. A sung phrase exercises acquisition, tracking and loss of lock; noise keeps the
-// detectors searching, which for the offline detector includes its spectral check.
+// detectors searching, which for the offline detector includes its spectral check. The Narrow
+// cases run the kernels of machines without 16-lane vectors (the same as the others where this
+// one has none).
 
 #include "FakeDetectorSettings.h"
 #include "LivePitchDetector.h"
 #include "OfflinePitchDetector.h"
 #include "VoiceGenerator.h"
+#include "WideVectors.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +29,12 @@ enum Material
 {
     sungPhrase,
     noise
+};
+
+enum Kernels
+{
+    widest,
+    narrow
 };
 
 // One second: a note with vibrato, a jump, a gap, a glide and a held note.
@@ -59,14 +68,16 @@ std::vector<float> whiteNoise(double rate)
     return out;
 }
 
-void detectorCost(benchmark::State& state, Detector detector, Material material, double rate)
+void detectorCost(benchmark::State& state, Detector detector, Material material, double rate, Kernels kernels = widest)
 {
     auto settings = std::make_shared<testkit::FakeDetectorSettings>();
     std::unique_ptr<varnok_audio::PitchDetector> d;
+    varnok_audio::allowWideVectors(kernels == widest);
     if (detector == live)
         d = std::make_unique<varnok_audio::LivePitchDetector>(settings, static_cast<float>(rate));
     else
         d = std::make_unique<varnok_audio::OfflinePitchDetector>(settings, static_cast<float>(rate));
+    varnok_audio::allowWideVectors(true);
     const auto audio = material == sungPhrase ? phrase(rate) : whiteNoise(rate);
 
     int voiced = 0;
@@ -91,5 +102,16 @@ BENCHMARK_CAPTURE(detectorCost, LivePhraseAt192000, live, sungPhrase, 192000.0)-
 BENCHMARK_CAPTURE(detectorCost, LiveNoiseAt192000, live, noise, 192000.0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(detectorCost, OfflinePhraseAt192000, offline, sungPhrase, 192000.0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(detectorCost, OfflineNoiseAt192000, offline, noise, 192000.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(detectorCost, LivePhraseAt48000Narrow, live, sungPhrase, 48000.0, narrow)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(detectorCost, OfflinePhraseAt48000Narrow, offline, sungPhrase, 48000.0, narrow)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(detectorCost, LivePhraseAt192000Narrow, live, sungPhrase, 192000.0, narrow)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(detectorCost, LiveNoiseAt192000Narrow, live, noise, 192000.0, narrow)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(detectorCost, OfflinePhraseAt192000Narrow, offline, sungPhrase, 192000.0, narrow)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(detectorCost, OfflineNoiseAt192000Narrow, offline, noise, 192000.0, narrow)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

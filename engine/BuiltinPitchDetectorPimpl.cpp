@@ -2,6 +2,7 @@
 
 #include "CircularBuffer.h"
 #include "VectorClones.h"
+#include "WideVectors.h"
 
 #include <algorithm>
 #include <cassert>
@@ -45,15 +46,32 @@ int32_t wrapSub(int32_t a, int32_t b) noexcept
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
-// Eight lanes of the sums and samples, for the loops over lags that the compiler does not
-// vectorise by itself. Lanes are loaded and stored through memcpy, as the rings give no
-// alignment, and vector values never cross a function boundary, so the clones of a function agree
-// on how they pass them. Wrapping lanes hold the sums; conversions between them and int lanes keep
-// the bits.
-using FloatLanes = float __attribute__((vector_size(32)));
-using IntLanes = int32_t __attribute__((vector_size(32)));
-using WrappingLanes = uint32_t __attribute__((vector_size(32)));
+// Lanes of the sums and samples, for the loops over lags that the compiler does not vectorise by
+// itself: eight in the kernels every machine runs, sixteen in the wide ones. Lanes are loaded and
+// stored through memcpy, as the rings give no alignment, and vector values never cross a function
+// boundary, so the clones of a function agree on how they pass them. Wrapping lanes hold the sums;
+// conversions between them and int lanes keep the bits.
+template <int lanes> struct Lanes;
+
+template <> struct Lanes<8>
+{
+    using Float = float __attribute__((vector_size(32)));
+    using Int = int32_t __attribute__((vector_size(32)));
+    using Wrapping = uint32_t __attribute__((vector_size(32)));
+};
+
+template <> struct Lanes<16>
+{
+    using Float = float __attribute__((vector_size(64)));
+    using Int = int32_t __attribute__((vector_size(64)));
+    using Wrapping = uint32_t __attribute__((vector_size(64)));
+};
+
 constexpr int laneCount = 8;
+constexpr int wideLaneCount = 16;
+
+// The kernels' bodies are inlined into each version, so each is built for its instruction set.
+#define VARNOK_KERNEL_BODY __attribute__((always_inline)) inline
 
 // An energy sum, which never is negative and may use the 32nd bit.
 uint32_t energyOf(int32_t energy) noexcept
@@ -114,51 +132,68 @@ struct DipSearch
     int first;
 };
 
-VARNOK_VECTOR_CLONES DipSearch searchDip(uint32_t now, const uint32_t* __restrict totals,
-                                         const int32_t* __restrict correlation, int count,
-                                         float periodicityThreshold) noexcept
+// Lags from i on, as many whole lanes as fit; least and first take in what they find. Lags grow
+// from block to block, so a later block's key wins a tie only where it is lower.
+template <int lanes>
+VARNOK_KERNEL_BODY int searchDipLanes(uint32_t now, const uint32_t* __restrict totals,
+                                      const int32_t* __restrict correlation, int i, int count,
+                                      float periodicityThreshold, int32_t& least, int32_t& first) noexcept
 {
-    int i = 0;
-    int32_t least = INT32_MAX;
-    int32_t first = count;
-    if (count >= laneCount)
+    using IntLanes = typename Lanes<lanes>::Int;
+    using FloatLanes = typename Lanes<lanes>::Float;
+    using WrappingLanes = typename Lanes<lanes>::Wrapping;
+    if (i + lanes > count)
+        return i;
+    IntLanes leastKeys = INT32_MAX - IntLanes{};
+    IntLanes firstLags = IntLanes{};
+    IntLanes lags;
+    for (int lane = 0; lane < lanes; ++lane)
+        lags[lane] = i + lane;
+    for (; i + lanes <= count; i += lanes, lags += lanes)
     {
-        IntLanes leastKeys = INT32_MAX - IntLanes{};
-        IntLanes firstLags = IntLanes{};
-        IntLanes lags = IntLanes{0, 1, 2, 3, 4, 5, 6, 7};
-        for (; i + laneCount <= count; i += laneCount, lags += laneCount)
+        // differenceKey, lane by lane. E - 2H exceeds INT32_MAX exactly when
+        // floor((E - 2^31) / 2) >= H, which 32-bit lanes can tell: 64-bit ones cost several
+        // times more. Below that, the wrapped 32-bit difference is differenceOf's.
+        WrappingLanes before;
+        IntLanes h;
+        std::memcpy(&before, totals + i, sizeof before);
+        std::memcpy(&h, correlation + i, sizeof h);
+        const WrappingLanes e = now - before;
+        const IntLanes excess = __builtin_convertvector(e ^ 0x80000000u, IntLanes) >> 1;
+        const WrappingLanes hWrapped = __builtin_convertvector(h, WrappingLanes);
+        const IntLanes wrapped = __builtin_convertvector(e - hWrapped - hWrapped, IntLanes);
+        const IntLanes difference = excess >= h ? INT32_MAX + IntLanes{} : wrapped;
+        const FloatLanes d = __builtin_convertvector(difference, FloatLanes);
+        IntLanes bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        const IntLanes key = bits ^ ((bits >> 31) & INT32_MAX);
+        const IntLanes rejected = d > periodicityThreshold * __builtin_convertvector(e, FloatLanes);
+        const IntLanes accepted = key ^ ((key ^ INT32_MAX) & rejected);
+        const IntLanes lower = accepted < leastKeys;
+        leastKeys = lower ? accepted : leastKeys;
+        firstLags = lower ? lags : firstLags;
+    }
+    for (int lane = 0; lane < lanes; ++lane)
+    {
+        if (leastKeys[lane] < least || (leastKeys[lane] == least && firstLags[lane] < first))
         {
-            // differenceKey, lane by lane. E - 2H exceeds INT32_MAX exactly when
-            // floor((E - 2^31) / 2) >= H, which 32-bit lanes can tell: 64-bit ones cost several
-            // times more. Below that, the wrapped 32-bit difference is differenceOf's.
-            WrappingLanes before;
-            IntLanes h;
-            std::memcpy(&before, totals + i, sizeof before);
-            std::memcpy(&h, correlation + i, sizeof h);
-            const WrappingLanes e = now - before;
-            const IntLanes excess = __builtin_convertvector(e ^ 0x80000000u, IntLanes) >> 1;
-            const WrappingLanes hWrapped = __builtin_convertvector(h, WrappingLanes);
-            const IntLanes wrapped = __builtin_convertvector(e - hWrapped - hWrapped, IntLanes);
-            const IntLanes difference = excess >= h ? INT32_MAX + IntLanes{} : wrapped;
-            const FloatLanes d = __builtin_convertvector(difference, FloatLanes);
-            IntLanes bits;
-            std::memcpy(&bits, &d, sizeof bits);
-            const IntLanes key = bits ^ ((bits >> 31) & INT32_MAX);
-            const IntLanes rejected = d > periodicityThreshold * __builtin_convertvector(e, FloatLanes);
-            const IntLanes accepted = key ^ ((key ^ INT32_MAX) & rejected);
-            const IntLanes lower = accepted < leastKeys;
-            leastKeys = lower ? accepted : leastKeys;
-            firstLags = lower ? lags : firstLags;
-        }
-        for (int lane = 0; lane < laneCount; ++lane)
-        {
-            if (leastKeys[lane] < least || (leastKeys[lane] == least && firstLags[lane] < first))
-            {
-                least = leastKeys[lane];
-                first = firstLags[lane];
-            }
+            least = leastKeys[lane];
+            first = firstLags[lane];
         }
     }
+    return i;
+}
+
+template <int lanes>
+VARNOK_KERNEL_BODY DipSearch searchDipOver(uint32_t now, const uint32_t* __restrict totals,
+                                           const int32_t* __restrict correlation, int count,
+                                           float periodicityThreshold) noexcept
+{
+    int32_t least = INT32_MAX;
+    int32_t first = count;
+    int i = searchDipLanes<lanes>(now, totals, correlation, 0, count, periodicityThreshold, least, first);
+    if constexpr (lanes > laneCount)
+        i = searchDipLanes<laneCount>(now, totals, correlation, i, count, periodicityThreshold, least, first);
     for (; i < count; ++i)
     {
         const int32_t key = differenceKey(static_cast<int32_t>(now - totals[i]), correlation[i], periodicityThreshold);
@@ -171,16 +206,30 @@ VARNOK_VECTOR_CLONES DipSearch searchDip(uint32_t now, const uint32_t* __restric
     return {least, first};
 }
 
+VARNOK_VECTOR_CLONES DipSearch searchDip(uint32_t now, const uint32_t* __restrict totals,
+                                         const int32_t* __restrict correlation, int count,
+                                         float periodicityThreshold) noexcept
+{
+    return searchDipOver<laneCount>(now, totals, correlation, count, periodicityThreshold);
+}
+
+VARNOK_WIDE_VECTORS DipSearch searchDipWide(uint32_t now, const uint32_t* __restrict totals,
+                                            const int32_t* __restrict correlation, int count,
+                                            float periodicityThreshold) noexcept
+{
+    return searchDipOver<wideLaneCount>(now, totals, correlation, count, periodicityThreshold);
+}
+
 // The coarse search's energies E (now minus the history's totals at the lags) and differences D
 // of count lags, and a mark on each strict local minimum (never the first or last lag) whose D
 // passes the periodicity threshold. Without branches, so that it vectorises: noise has local
 // minima everywhere, at random. The decimated sums hold at most 2 * 194 terms, far inside the
 // int32 range, so D is formed as it always was, and E converts to float as a signed integer
 // (to the same value, and cheaper in vector lanes). Marks are bytes, so that eight are read at once.
-VARNOK_VECTOR_CLONES void markDips(uint8_t* __restrict marks, int32_t* __restrict differences,
-                                   int32_t* __restrict energy, uint32_t now, const uint32_t* __restrict totals,
-                                   const int32_t* __restrict correlation, int count,
-                                   float periodicityThreshold) noexcept
+VARNOK_KERNEL_BODY void markDipsOver(uint8_t* __restrict marks, int32_t* __restrict differences,
+                                     int32_t* __restrict energy, uint32_t now, const uint32_t* __restrict totals,
+                                     const int32_t* __restrict correlation, int count,
+                                     float periodicityThreshold) noexcept
 {
     for (int i = 0; i < count; ++i)
     {
@@ -196,6 +245,22 @@ VARNOK_VECTOR_CLONES void markDips(uint8_t* __restrict marks, int32_t* __restric
         const bool periodic = ! (static_cast<float>(d) > periodicityThreshold * static_cast<float>(energy[i]));
         marks[i] = static_cast<uint8_t>((differences[i - 1] > d) & (d < differences[i + 1]) & periodic);
     }
+}
+
+VARNOK_VECTOR_CLONES void markDips(uint8_t* __restrict marks, int32_t* __restrict differences,
+                                   int32_t* __restrict energy, uint32_t now, const uint32_t* __restrict totals,
+                                   const int32_t* __restrict correlation, int count,
+                                   float periodicityThreshold) noexcept
+{
+    markDipsOver(marks, differences, energy, now, totals, correlation, count, periodicityThreshold);
+}
+
+VARNOK_WIDE_VECTORS void markDipsWide(uint8_t* __restrict marks, int32_t* __restrict differences,
+                                      int32_t* __restrict energy, uint32_t now, const uint32_t* __restrict totals,
+                                      const int32_t* __restrict correlation, int count,
+                                      float periodicityThreshold) noexcept
+{
+    markDipsOver(marks, differences, energy, now, totals, correlation, count, periodicityThreshold);
 }
 } // namespace
 
@@ -222,6 +287,11 @@ int BuiltinPitchDetector::Pimpl::highestDecimatedLagFor(float sampleRate) noexce
     return std::clamp(longestPeriod / decimationFactor(sampleRate) + 2, lowestDecimatedLag + 2, decimatedLagLimit);
 }
 
+namespace
+{
+const BuiltinPitchDetector::Pimpl::Kernels* widestKernels() noexcept;
+} // namespace
+
 BuiltinPitchDetector::Pimpl::Pimpl(int lookahead, std::shared_ptr<Settings> settingsToUse, float rate)
     : sampleRate(rate), settings(std::move(settingsToUse)), decimator(decimationFactor(rate)),
       latency(latencyFor(lookahead)), decimatedLatency(latency / decimator.getFactor()),
@@ -233,6 +303,7 @@ BuiltinPitchDetector::Pimpl::Pimpl(int lookahead, std::shared_ptr<Settings> sett
       decimated(nextPowerOfTwoNotBelow(decimatedLatency + 2 * highestDecimatedLagFor(rate) + 1), decimatedLatency,
                 static_cast<float>(fixedScaleFor(decimator.getFactor())))
 {
+    kernels = widestKernels();
     const int factor = decimator.getFactor();
     highestDecimatedLag = highestDecimatedLagFor(rate);
     minDetectablePeriod = lowestDecimatedLag * factor;
@@ -354,9 +425,9 @@ namespace
 // H(p) += fx(x0 x(p)) - fx(x(2p) x(p)), for lags lo + i. (The energies need no running sums: the
 // history gives them.) x holds x(k) and evenAges x(2k). Written over plain arrays so that it
 // vectorises; the rounding is that of fixed().
-VARNOK_VECTOR_CLONES void updateCorrelationSums(int32_t* __restrict correlation, const float* __restrict x,
-                                                const float* __restrict evenAges, int lo, int count,
-                                                float scale) noexcept
+VARNOK_KERNEL_BODY void updateCorrelationSumsOver(int32_t* __restrict correlation, const float* __restrict x,
+                                                  const float* __restrict evenAges, int lo, int count,
+                                                  float scale) noexcept
 {
     const float x0 = x[0];
     const float* middle = x + lo;
@@ -366,20 +437,37 @@ VARNOK_VECTOR_CLONES void updateCorrelationSums(int32_t* __restrict correlation,
                                                          static_cast<int32_t>((leaving[i] * middle[i]) * scale)));
 }
 
+VARNOK_VECTOR_CLONES void updateCorrelationSums(int32_t* __restrict correlation, const float* __restrict x,
+                                                const float* __restrict evenAges, int lo, int count,
+                                                float scale) noexcept
+{
+    updateCorrelationSumsOver(correlation, x, evenAges, lo, count, scale);
+}
+
+VARNOK_WIDE_VECTORS void updateCorrelationSumsWide(int32_t* __restrict correlation, const float* __restrict x,
+                                                   const float* __restrict evenAges, int lo, int count,
+                                                   float scale) noexcept
+{
+    updateCorrelationSumsOver(correlation, x, evenAges, lo, count, scale);
+}
+
 // updateCorrelationSums for several samples in one pass over the lags, each stretch of lags loaded
 // and stored once for all of them: the window's sums wait for the tracking step that reads them.
 // The sums wrap, so the order of the terms does not matter; each term is rounded as there.
 using SampleTerms = BuiltinPitchDetector::Pimpl::SampleTerms;
 
-// The terms of every sample for lags i to i + width * laneCount - 1.
-template <int width>
-__attribute__((always_inline)) inline void addLanes(int32_t* __restrict correlation, const SampleTerms* samples,
-                                                    int sampleCount, int lo, int i, float scale) noexcept
+// The terms of every sample for lags i to i + width * lanes - 1.
+template <int width, int lanes>
+VARNOK_KERNEL_BODY void addLanes(int32_t* __restrict correlation, const SampleTerms* samples, int sampleCount, int lo,
+                                 int i, float scale) noexcept
 {
+    using IntLanes = typename Lanes<lanes>::Int;
+    using FloatLanes = typename Lanes<lanes>::Float;
+    using WrappingLanes = typename Lanes<lanes>::Wrapping;
     WrappingLanes h[static_cast<std::size_t>(width)];
 #pragma GCC unroll 4
     for (int w = 0; w < width; ++w)
-        std::memcpy(&h[w], correlation + i + w * laneCount, sizeof h[w]);
+        std::memcpy(&h[w], correlation + i + w * lanes, sizeof h[w]);
     for (int s = 0; s < sampleCount; ++s)
     {
         const float x0 = samples[s].x[0];
@@ -390,25 +478,29 @@ __attribute__((always_inline)) inline void addLanes(int32_t* __restrict correlat
         {
             FloatLanes m;
             FloatLanes l;
-            std::memcpy(&m, middle + w * laneCount, sizeof m);
-            std::memcpy(&l, leaving + w * laneCount, sizeof l);
+            std::memcpy(&m, middle + w * lanes, sizeof m);
+            std::memcpy(&l, leaving + w * lanes, sizeof l);
             h[w] += __builtin_convertvector(__builtin_convertvector((x0 * m) * scale, IntLanes), WrappingLanes) -
                     __builtin_convertvector(__builtin_convertvector((l * m) * scale, IntLanes), WrappingLanes);
         }
     }
 #pragma GCC unroll 4
     for (int w = 0; w < width; ++w)
-        std::memcpy(correlation + i + w * laneCount, &h[w], sizeof h[w]);
+        std::memcpy(correlation + i + w * lanes, &h[w], sizeof h[w]);
 }
 
-VARNOK_VECTOR_CLONES void updateDeferredSums(int32_t* __restrict correlation, const SampleTerms* samples,
-                                             int sampleCount, int lo, int count, float scale) noexcept
+template <int lanes>
+VARNOK_KERNEL_BODY void updateDeferredSumsOver(int32_t* __restrict correlation, const SampleTerms* samples,
+                                               int sampleCount, int lo, int count, float scale) noexcept
 {
     int i = 0;
-    for (; i + 4 * laneCount <= count; i += 4 * laneCount)
-        addLanes<4>(correlation, samples, sampleCount, lo, i, scale);
-    for (; i + laneCount <= count; i += laneCount)
-        addLanes<1>(correlation, samples, sampleCount, lo, i, scale);
+    for (; i + 4 * lanes <= count; i += 4 * lanes)
+        addLanes<4, lanes>(correlation, samples, sampleCount, lo, i, scale);
+    for (; i + lanes <= count; i += lanes)
+        addLanes<1, lanes>(correlation, samples, sampleCount, lo, i, scale);
+    if constexpr (lanes > laneCount)
+        for (; i + laneCount <= count; i += laneCount)
+            addLanes<1, laneCount>(correlation, samples, sampleCount, lo, i, scale);
     for (; i < count; ++i)
         for (int s = 0; s < sampleCount; ++s)
         {
@@ -419,19 +511,65 @@ VARNOK_VECTOR_CLONES void updateDeferredSums(int32_t* __restrict correlation, co
                                                 static_cast<int32_t>((samples[s].evenAges[lo + i] * middle) * scale)));
         }
 }
+
+VARNOK_VECTOR_CLONES void updateDeferredSums(int32_t* __restrict correlation, const SampleTerms* samples,
+                                             int sampleCount, int lo, int count, float scale) noexcept
+{
+    updateDeferredSumsOver<laneCount>(correlation, samples, sampleCount, lo, count, scale);
+}
+
+VARNOK_WIDE_VECTORS void updateDeferredSumsWide(int32_t* __restrict correlation, const SampleTerms* samples,
+                                                int sampleCount, int lo, int count, float scale) noexcept
+{
+    updateDeferredSumsOver<wideLaneCount>(correlation, samples, sampleCount, lo, count, scale);
+}
 } // namespace
 
 namespace
 {
 // The wrapping sum of fx(a[k] b[k]) for k below count, each term rounded as fixed() rounds it.
 // Wrapping sums do not depend on the order of their terms, so the loop may vectorise.
-VARNOK_VECTOR_CLONES int32_t sumOfProducts(const float* __restrict a, const float* __restrict b, int count,
-                                           float scale) noexcept
+VARNOK_KERNEL_BODY int32_t sumOfProductsOver(const float* __restrict a, const float* __restrict b, int count,
+                                             float scale) noexcept
 {
     uint32_t sum = 0;
     for (int k = 0; k < count; ++k)
         sum += static_cast<uint32_t>(static_cast<int32_t>((a[k] * b[k]) * scale));
     return static_cast<int32_t>(sum);
+}
+
+VARNOK_VECTOR_CLONES int32_t sumOfProducts(const float* __restrict a, const float* __restrict b, int count,
+                                           float scale) noexcept
+{
+    return sumOfProductsOver(a, b, count, scale);
+}
+
+VARNOK_WIDE_VECTORS int32_t sumOfProductsWide(const float* __restrict a, const float* __restrict b, int count,
+                                              float scale) noexcept
+{
+    return sumOfProductsOver(a, b, count, scale);
+}
+} // namespace
+
+struct BuiltinPitchDetector::Pimpl::Kernels
+{
+    decltype(&searchDip) searchDipOf;
+    decltype(&markDips) markDipsOf;
+    decltype(&updateCorrelationSums) updateCorrelationSumsOf;
+    decltype(&updateDeferredSums) updateDeferredSumsOf;
+    decltype(&sumOfProducts) sumOfProductsOf;
+};
+
+namespace
+{
+const BuiltinPitchDetector::Pimpl::Kernels narrowKernels{searchDip, markDips, updateCorrelationSums, updateDeferredSums,
+                                                         sumOfProducts};
+const BuiltinPitchDetector::Pimpl::Kernels wideKernels{searchDipWide, markDipsWide, updateCorrelationSumsWide,
+                                                       updateDeferredSumsWide, sumOfProductsWide};
+
+const BuiltinPitchDetector::Pimpl::Kernels* widestKernels() noexcept
+{
+    return wideVectorsInUse() ? &wideKernels : &narrowKernels;
 }
 } // namespace
 
@@ -454,12 +592,13 @@ void BuiltinPitchDetector::Pimpl::updateDecimatedSums() noexcept
     const int needed = neededDecimatedLag();
     const int running = std::min(needed, keptDecimatedLag);
     if (running >= lowestDecimatedLag)
-        updateCorrelationSums(correlationDown.data(), decimated.samples(), decimated.evenSamples(), lowestDecimatedLag,
-                              running - lowestDecimatedLag + 1, static_cast<float>(fixedScale));
+        kernels->updateCorrelationSumsOf(correlationDown.data(), decimated.samples(), decimated.evenSamples(),
+                                         lowestDecimatedLag, running - lowestDecimatedLag + 1,
+                                         static_cast<float>(fixedScale));
     const float* x = decimated.samples();
     const float scale = static_cast<float>(fixedScale);
     for (int p = std::max(running + 1, lowestDecimatedLag); p <= needed; ++p)
-        Hdown(p) = sumOfProducts(x, x + p, p, scale);
+        Hdown(p) = kernels->sumOfProductsOf(x, x + p, p, scale);
     keptDecimatedLag = needed;
 }
 
@@ -480,7 +619,8 @@ void BuiltinPitchDetector::Pimpl::applyWindowUpdates() noexcept
     if (hi < lo)
         return;
     if (waiting > 0)
-        updateDeferredSums(&H(lo), deferredTerms.data(), waiting, lo, hi - lo + 1, static_cast<float>(fixedScale));
+        kernels->updateDeferredSumsOf(&H(lo), deferredTerms.data(), waiting, lo, hi - lo + 1,
+                                      static_cast<float>(fixedScale));
 }
 
 namespace
@@ -531,7 +671,8 @@ std::optional<int> BuiltinPitchDetector::Pimpl::estimatePeriod() noexcept
     // Zeros past the last lag, to whole words of marks.
     std::array<uint8_t, (decimatedLagCapacity + 7) / 8 * 8> dips{};
     const uint32_t* totals = decimated.squareTotals();
-    markDips(dips.data(), &difference(lo), &Edown(lo), totals[0], totals + lo, &Hdown(lo), count, periodicityThreshold);
+    kernels->markDipsOf(dips.data(), &difference(lo), &Edown(lo), totals[0], totals + lo, &Hdown(lo), count,
+                        periodicityThreshold);
     // Noise has local minima at random, and few of them periodic: eight marks are read as one
     // word, and only the lags of a word with marks are visited, in increasing order.
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first mark of a word is its lowest byte");
@@ -596,7 +737,7 @@ int BuiltinPitchDetector::Pimpl::analyseRange(std::vector<Analysis>& out, int lo
     for (int p = lo; p <= hi; ++p)
     {
         const int32_t energy = input.energy(p);
-        const int32_t correlation = sumOfProducts(x, x + p, p, scale);
+        const int32_t correlation = kernels->sumOfProductsOf(x, x + p, p, scale);
         out[static_cast<std::size_t>(p - lo)] = Analysis{energy, correlation, differenceOf(energy, correlation)};
     }
     return hi - lo + 1;
@@ -640,7 +781,7 @@ std::optional<int> BuiltinPitchDetector::Pimpl::deepestDip(int lo, int hi) const
     if (! (silenceThreshold > 0.0f))
     {
         const uint32_t* totals = input.squareTotals();
-        const DipSearch search = searchDip(totals[0], totals + lo, correlation, count, periodicityThreshold);
+        const DipSearch search = kernels->searchDipOf(totals[0], totals + lo, correlation, count, periodicityThreshold);
         // No energy can fall below the silence threshold.
         if (search.least == INT32_MAX)
             return std::nullopt;

@@ -196,7 +196,13 @@ public:
         const float* evenAges;
     };
 
+    // The loops over lags, in one version for an instruction set.
+    struct Kernels;
+
 private:
+    // The widest version this machine runs (wideVectorsInUse).
+    const Kernels* kernels = nullptr;
+
     // The samples whose terms the window's sums still wait for, oldest first.
     std::array<SampleTerms, trackingInterval> deferredTerms{};
     int deferredUpdates = 0;

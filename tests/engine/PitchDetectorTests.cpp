@@ -5,6 +5,7 @@
 #include "OfflinePitchDetector.h"
 #include "OfflinePitchDetectorPimpl.h"
 #include "VoiceGenerator.h"
+#include "WideVectors.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -509,6 +511,61 @@ TEST_P(PitchDetectors, AllocateNothingPerSample)
 }
 
 INSTANTIATE_TEST_SUITE_P(KindsAndRates, PitchDetectors, testing::ValuesIn(detectorCases), caseName);
+
+// Machines with 16-lane vectors run their own versions of the detectors' loops over lags; every
+// period, and every refined period, must be what the 8-lane versions give. Voices and noise at
+// the rates whose windows and coarse searches cover whole and partial vectors, over the default
+// range and over ranges whose edges leave lane tails, and with loud anti-correlated stretches
+// whose differences reach the top of the int32 range.
+TEST(PitchDetectorKernels, SixteenLanesFindWhatEightFind)
+{
+    if (! wideVectorsInUse())
+        GTEST_SKIP() << "this processor has no 16-lane vectors: every detector runs the 8-lane loops";
+
+    struct Range
+    {
+        float lowest, highest;
+    };
+    const Range ranges[] = {{36.0f, 84.0f}, {24.0f, 96.0f}, {41.3f, 77.9f}};
+    for (const double rate : {44100.0, 48000.0, 96000.0, 192000.0})
+    {
+        const auto sung = concat(voice(rate, 0.35, testkit::vibrato(220.0, 40.0, 5.5)),
+                                 concat(std::vector<float>(samples(rate, 0.03), 0.0f),
+                                        voice(rate, 0.3, testkit::glide(90.0, 700.0, 0.0, 0.3))));
+        std::vector<float> loud(samples(rate, 0.15));
+        std::mt19937 random(5);
+        std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+        for (std::size_t i = 0; i < loud.size(); ++i)
+            // Full-scale alternation under noise: the longest lags are strongly anti-correlated.
+            loud[i] = i < loud.size() / 2 ? ((i % 2) == 0 ? 1.0f : -1.0f) : noise(random);
+        const auto signal = concat(sung, loud);
+
+        for (const Kind kind : {Kind::Live, Kind::Offline})
+            for (const Range& range : ranges)
+            {
+                SCOPED_TRACE(kindName(kind) + " at " + std::to_string(int(rate)) + " Hz, range " +
+                             std::to_string(range.lowest) + " to " + std::to_string(range.highest));
+                auto settings = std::make_shared<testkit::FakeDetectorSettings>();
+                settings->lowestDetectableNote = range.lowest;
+                settings->highestDetectableNote = range.highest;
+                const auto wide = makeDetector(kind, settings, rate);
+                allowWideVectors(false);
+                const auto narrow = makeDetector(kind, settings, rate);
+                allowWideVectors(true);
+
+                std::size_t voiced = 0;
+                for (std::size_t i = 0; i < signal.size(); ++i)
+                {
+                    const auto expected = narrow->period(signal[i]);
+                    ASSERT_EQ(wide->period(signal[i]), expected) << "sample " << i;
+                    ASSERT_EQ(wide->refinedPeriod(), narrow->refinedPeriod()) << "sample " << i;
+                    voiced += expected.has_value() ? 1u : 0u;
+                }
+                // The voice was tracked, not only searched for.
+                EXPECT_GT(voiced, sung.size() / 2);
+            }
+    }
+}
 
 TEST(LivePitchDetector, BehavesLikeANewDetectorAfterReset)
 {
