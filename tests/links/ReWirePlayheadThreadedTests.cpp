@@ -189,39 +189,40 @@ TEST_F(ReWirePlayheadThreaded, RequestsGoOutOnlyWhileTheLinkIsLive)
     device.setSilent(true);
     playhead = makePlayhead(std::make_shared<LoopbackReWirePanel>());
     letTheAttemptHandOver();
-    EXPECT_FALSE(playhead->requestPlaying(true));
-    EXPECT_FALSE(playhead->requestPosition(4.0f));
 
-    device.setSilent(false);
-    ASSERT_TRUE(tickUntil([&] { return playhead->isReWireLive(); }));
-    EXPECT_TRUE(playhead->requestPlaying(true));
-    EXPECT_TRUE(playhead->requestPosition(12.5f));
+    // Refused while the link is down, sent once it is live again: a refused request, had it been
+    // queued, would go out before the round's own.
+    struct Round
+    {
+        const char* down;
+        bool refusedPlaying;
+        float refusedPosition;
+        float position;
+        int32_t requestId;
+    };
+    for (const Round round :
+         {Round{"no status yet", true, 4.0f, 12.5f, 1}, Round{"quiet for five seconds", false, 1.0f, 2.0f, 2}})
+    {
+        SCOPED_TRACE(round.down);
+        EXPECT_FALSE(playhead->requestPlaying(round.refusedPlaying));
+        EXPECT_FALSE(playhead->requestPosition(round.refusedPosition));
 
-    const auto requests = received(2);
-    ASSERT_EQ(requests.size(), 2u) << "nothing from before the link was live";
-    ASSERT_TRUE(requests[0].has_setplaystate());
-    EXPECT_TRUE(requests[0].setplaystate().playing());
-    ASSERT_TRUE(requests[1].has_setplayheadposition());
-    EXPECT_EQ(requests[1].setplayheadposition().requestid(), 1);
-    EXPECT_EQ(requests[1].setplayheadposition().position(), 12.5f);
+        device.setSilent(false);
+        ASSERT_TRUE(tickUntil([&] { return playhead->isReWireLive(); }));
+        EXPECT_TRUE(playhead->requestPlaying(true));
+        EXPECT_TRUE(playhead->requestPosition(round.position));
 
-    silenceDevice();
-    clock.advance(5000);
-    EXPECT_FALSE(playhead->requestPlaying(false));
-    EXPECT_FALSE(playhead->requestPosition(1.0f));
+        const auto requests = received(2);
+        ASSERT_EQ(requests.size(), 2u) << "nothing from while the link was down";
+        ASSERT_TRUE(requests[0].has_setplaystate());
+        EXPECT_TRUE(requests[0].setplaystate().playing());
+        ASSERT_TRUE(requests[1].has_setplayheadposition());
+        EXPECT_EQ(requests[1].setplayheadposition().requestid(), round.requestId);
+        EXPECT_EQ(requests[1].setplayheadposition().position(), round.position);
 
-    // Live again: a refused request, had it been queued, would go out before these.
-    device.setSilent(false);
-    ASSERT_TRUE(tickUntil([&] { return playhead->isReWireLive(); }));
-    EXPECT_TRUE(playhead->requestPlaying(true));
-    EXPECT_TRUE(playhead->requestPosition(2.0f));
-    const auto later = received(2);
-    ASSERT_EQ(later.size(), 2u) << "nothing from while the link was down";
-    ASSERT_TRUE(later[0].has_setplaystate());
-    EXPECT_TRUE(later[0].setplaystate().playing());
-    ASSERT_TRUE(later[1].has_setplayheadposition());
-    EXPECT_EQ(later[1].setplayheadposition().requestid(), 2);
-    EXPECT_EQ(later[1].setplayheadposition().position(), 2.0f);
+        silenceDevice();
+        clock.advance(5000);
+    }
 }
 
 TEST_F(ReWirePlayheadThreaded, APendingSeekHoldsThePositionUntilItsOwnConfirmation)
