@@ -1,5 +1,6 @@
 #include "HelpToggleState.h"
 #include "MessageLoop.h"
+#include "OpenDescriptors.h"
 #include "TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -18,33 +18,27 @@
 namespace
 {
 using varnok_audio::HelpToggleState;
-using Clock = std::chrono::steady_clock;
 
-// A pass comes once a second and the timer brings it over in 50 ms; two seconds in all, with room
-// for a loaded machine.
-constexpr int acrossEditorsMilliseconds = 4000;
+// The writer's pass, the reader's pass and the reader's timer step: about two seconds, with room.
+// Counted in steps of a timer of the editors' own period, which a loaded machine runs late and
+// never catches up, so load shrinks the count instead of failing the check. How long it takes is
+// the help toggle benchmark's figure.
+constexpr int acrossEditorsTimerSteps = 4000 / HelpToggleState::timerIntervalMilliseconds;
+
+struct TimerSteps : juce::Timer
+{
+    TimerSteps() { startTimer(HelpToggleState::timerIntervalMilliseconds); }
+    ~TimerSteps() override { stopTimer(); }
+    void timerCallback() override { ++count; }
+    int count = 0;
+};
 
 // The polling thread's passes show nothing from outside when nothing is to change, so a check that
 // a pass changes nothing lets the passes' own time go by: with no event to wait for, a fixed time.
 
-// How many of this process's descriptors are open on the file.
 int openDescriptorsOn(const juce::File& file)
 {
-    const auto path = file.getFullPathName().toStdString();
-    int count = 0;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error))
-    {
-        std::error_code unreadable;
-        if (std::filesystem::read_symlink(entry.path(), unreadable).string() == path)
-            ++count;
-    }
-    return count;
-}
-
-long long millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    return testkit::openDescriptorsOn(file.getFullPathName().toStdString());
 }
 
 // Every test runs in a home folder of its own, so the marker starts absent and no test sees another's.
@@ -111,7 +105,7 @@ TEST_F(HelpToggleStateThreadedTest, FollowsTheMarkerOnDiskAndTakesADirectoryForO
     }
 }
 
-TEST_F(HelpToggleStateThreadedTest, AToggleInOneEditorReachesAnotherWithinAboutTwoSeconds)
+TEST_F(HelpToggleStateThreadedTest, AToggleInOneEditorReachesAnotherWithinTwoPasses)
 {
     HelpToggleState first;
     HelpToggleState second;
@@ -119,11 +113,10 @@ TEST_F(HelpToggleStateThreadedTest, AToggleInOneEditorReachesAnotherWithinAboutT
     for (const bool on : {false, true})
     {
         SCOPED_TRACE(on ? "switched on" : "switched off");
-        const auto start = Clock::now();
+        const TimerSteps steps;
         first.enabled = on;
-        EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return isOn(second) == on; }, "the other editor following",
-                                                 acrossEditorsMilliseconds))
-            << "after " << millisecondsSince(start) << " ms";
+        ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return isOn(second) == on; }, "the other editor following"));
+        EXPECT_LE(steps.count, acrossEditorsTimerSteps) << "timer steps before the other editor followed";
         EXPECT_EQ(marker().existsAsFile(), ! on);
         EXPECT_EQ(isOn(first), on) << "the editor that wrote keeps its value";
     }
@@ -182,20 +175,28 @@ TEST_F(HelpToggleStateThreadedTest, AToggleJustBeforeClosingIsWritten)
     EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return ! isOn(next); }, "the next editor starting off"));
 }
 
+// Closing must not wait out the write pass's lock budget: a reference editor's write pass, waiting
+// with that budget since before the closing one began, is still waiting when closing returns. How
+// long closing takes is the help toggle benchmark's figure.
 TEST_F(HelpToggleStateThreadedTest, ClosingIsQuickWhileAnotherEditorHoldsTheLock)
 {
+    auto reference = std::make_unique<HelpToggleState>();
     auto state = std::make_unique<HelpToggleState>();
-    const int held = ::open(state->lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const juce::File lockFile = state->lockFile;
+    const int held = ::open(lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
+    // Each write pass opens the lock file beside the test's own descriptor, then waits.
+    reference->enabled = false;
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return openDescriptorsOn(lockFile) >= 2; },
+                                             "the reference's write pass waiting for the lock"));
     state->enabled = false;
-    // The thread's write pass opens the lock file beside the test's own descriptor, then waits.
-    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return openDescriptorsOn(state->lockFile) >= 2; },
+    ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return openDescriptorsOn(lockFile) >= 3; },
                                              "the write pass waiting for the lock"));
-    const auto start = Clock::now();
+
     state.reset();
-    EXPECT_LT(millisecondsSince(start), 600) << "closing waited for the lock";
+    EXPECT_GE(openDescriptorsOn(lockFile), 2) << "closing waited out the lock budget";
     EXPECT_FALSE(marker().exists()) << "nothing is written without the lock";
 
     ::flock(held, LOCK_UN);
