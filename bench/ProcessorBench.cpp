@@ -1,5 +1,5 @@
-// Cost of the processor's block processing on a synthetic voice: 48 kHz, stereo, 512-sample
-// blocks, live and graph mode. Reported as a real-time factor.
+// Cost of the processor's block processing on a synthetic voice: 48 kHz (and 192 kHz), stereo,
+// 512-sample blocks, live and graph mode. Reported as a real-time factor.
 
 #include "VarnokTunerAudioProcessor.h"
 #include "VoiceGenerator.h"
@@ -10,10 +10,9 @@
 
 namespace
 {
-void processBlocks(benchmark::State& state, bool live)
+void processBlocks(benchmark::State& state, bool live, double rate = 48000.0)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
-    constexpr double rate = 48000.0;
     constexpr int blockSize = 512;
     VarnokTunerAudioProcessor processor;
     processor.tunerOptions->live.property.setValue(live);
@@ -51,8 +50,19 @@ void BM_ProcessBlockGraph(benchmark::State& state)
 {
     processBlocks(state, false);
 }
+// Both chains as the plug-in builds them, over its own parameter set, at the highest rate.
+void BM_ProcessBlockLiveAt192000(benchmark::State& state)
+{
+    processBlocks(state, true, 192000.0);
+}
+void BM_ProcessBlockGraphAt192000(benchmark::State& state)
+{
+    processBlocks(state, false, 192000.0);
+}
 } // namespace
 
 BENCHMARK(BM_ProcessBlockLive)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_ProcessBlockGraph)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_ProcessBlockLiveAt192000)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_ProcessBlockGraphAt192000)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK_MAIN();
