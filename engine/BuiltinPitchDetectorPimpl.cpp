@@ -70,9 +70,6 @@ template <> struct Lanes<16>
 constexpr int laneCount = 8;
 constexpr int wideLaneCount = 16;
 
-// The kernels' bodies are inlined into each version, so each is built for its instruction set.
-#define VARNOK_KERNEL_BODY __attribute__((always_inline)) inline
-
 // An energy sum, which never is negative and may use the 32nd bit.
 uint32_t energyOf(int32_t energy) noexcept
 {
@@ -135,9 +132,9 @@ struct DipSearch
 // Lags from i on, as many whole lanes as fit; least and first take in what they find. Lags grow
 // from block to block, so a later block's key wins a tie only where it is lower.
 template <int lanes>
-VARNOK_KERNEL_BODY int searchDipLanes(uint32_t now, const uint32_t* __restrict totals,
-                                      const int32_t* __restrict correlation, int i, int count,
-                                      float periodicityThreshold, int32_t& least, int32_t& first) noexcept
+VARNOK_INLINED_KERNEL int searchDipLanes(uint32_t now, const uint32_t* __restrict totals,
+                                         const int32_t* __restrict correlation, int i, int count,
+                                         float periodicityThreshold, int32_t& least, int32_t& first) noexcept
 {
     using IntLanes = typename Lanes<lanes>::Int;
     using FloatLanes = typename Lanes<lanes>::Float;
@@ -185,9 +182,9 @@ VARNOK_KERNEL_BODY int searchDipLanes(uint32_t now, const uint32_t* __restrict t
 }
 
 template <int lanes>
-VARNOK_KERNEL_BODY DipSearch searchDipOver(uint32_t now, const uint32_t* __restrict totals,
-                                           const int32_t* __restrict correlation, int count,
-                                           float periodicityThreshold) noexcept
+VARNOK_INLINED_KERNEL DipSearch searchDipOver(uint32_t now, const uint32_t* __restrict totals,
+                                              const int32_t* __restrict correlation, int count,
+                                              float periodicityThreshold) noexcept
 {
     int32_t least = INT32_MAX;
     int32_t first = count;
@@ -226,10 +223,10 @@ VARNOK_WIDE_VECTORS DipSearch searchDipWide(uint32_t now, const uint32_t* __rest
 // minima everywhere, at random. The decimated sums hold at most 2 * 194 terms, far inside the
 // int32 range, so D is formed as it always was, and E converts to float as a signed integer
 // (to the same value, and cheaper in vector lanes). Marks are bytes, so that eight are read at once.
-VARNOK_KERNEL_BODY void markDipsOver(uint8_t* __restrict marks, int32_t* __restrict differences,
-                                     int32_t* __restrict energy, uint32_t now, const uint32_t* __restrict totals,
-                                     const int32_t* __restrict correlation, int count,
-                                     float periodicityThreshold) noexcept
+VARNOK_INLINED_KERNEL void markDipsOver(uint8_t* __restrict marks, int32_t* __restrict differences,
+                                        int32_t* __restrict energy, uint32_t now, const uint32_t* __restrict totals,
+                                        const int32_t* __restrict correlation, int count,
+                                        float periodicityThreshold) noexcept
 {
     for (int i = 0; i < count; ++i)
     {
@@ -425,9 +422,9 @@ namespace
 // H(p) += fx(x0 x(p)) - fx(x(2p) x(p)), for lags lo + i. (The energies need no running sums: the
 // history gives them.) x holds x(k) and evenAges x(2k). Written over plain arrays so that it
 // vectorises; the rounding is that of fixed().
-VARNOK_KERNEL_BODY void updateCorrelationSumsOver(int32_t* __restrict correlation, const float* __restrict x,
-                                                  const float* __restrict evenAges, int lo, int count,
-                                                  float scale) noexcept
+VARNOK_INLINED_KERNEL void updateCorrelationSumsOver(int32_t* __restrict correlation, const float* __restrict x,
+                                                     const float* __restrict evenAges, int lo, int count,
+                                                     float scale) noexcept
 {
     const float x0 = x[0];
     const float* middle = x + lo;
@@ -458,8 +455,8 @@ using SampleTerms = BuiltinPitchDetector::Pimpl::SampleTerms;
 
 // The terms of every sample for lags i to i + width * lanes - 1.
 template <int width, int lanes>
-VARNOK_KERNEL_BODY void addLanes(int32_t* __restrict correlation, const SampleTerms* samples, int sampleCount, int lo,
-                                 int i, float scale) noexcept
+VARNOK_INLINED_KERNEL void addLanes(int32_t* __restrict correlation, const SampleTerms* samples, int sampleCount,
+                                    int lo, int i, float scale) noexcept
 {
     using IntLanes = typename Lanes<lanes>::Int;
     using FloatLanes = typename Lanes<lanes>::Float;
@@ -490,8 +487,8 @@ VARNOK_KERNEL_BODY void addLanes(int32_t* __restrict correlation, const SampleTe
 }
 
 template <int lanes>
-VARNOK_KERNEL_BODY void updateDeferredSumsOver(int32_t* __restrict correlation, const SampleTerms* samples,
-                                               int sampleCount, int lo, int count, float scale) noexcept
+VARNOK_INLINED_KERNEL void updateDeferredSumsOver(int32_t* __restrict correlation, const SampleTerms* samples,
+                                                  int sampleCount, int lo, int count, float scale) noexcept
 {
     int i = 0;
     for (; i + 4 * lanes <= count; i += 4 * lanes)
@@ -529,8 +526,8 @@ namespace
 {
 // The wrapping sum of fx(a[k] b[k]) for k below count, each term rounded as fixed() rounds it.
 // Wrapping sums do not depend on the order of their terms, so the loop may vectorise.
-VARNOK_KERNEL_BODY int32_t sumOfProductsOver(const float* __restrict a, const float* __restrict b, int count,
-                                             float scale) noexcept
+VARNOK_INLINED_KERNEL int32_t sumOfProductsOver(const float* __restrict a, const float* __restrict b, int count,
+                                                float scale) noexcept
 {
     uint32_t sum = 0;
     for (int k = 0; k < count; ++k)

@@ -2,6 +2,7 @@
 
 #include "Rounding.h"
 #include "VectorClones.h"
+#include "WideVectors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,8 +57,8 @@ struct GrainBlock
     int32_t needsCosine[size];
 };
 
-VARNOK_VECTOR_CLONES bool prepareGrainBlock(GrainBlock& block, int32_t first, int count, int32_t c, int length,
-                                            int firstSampleAge, int newestAge, float offset, float h) noexcept
+VARNOK_INLINED_KERNEL bool prepareGrainBlockOver(GrainBlock& block, int32_t first, int count, int32_t c, int length,
+                                                 int firstSampleAge, int newestAge, float offset, float h) noexcept
 {
     constexpr double margin = 2.0e-15;
     const auto grainLength = static_cast<float>(c);
@@ -93,6 +94,18 @@ VARNOK_VECTOR_CLONES bool prepareGrainBlock(GrainBlock& block, int32_t first, in
         anyCosine |= unsure;
     }
     return anyCosine != 0;
+}
+
+VARNOK_VECTOR_CLONES bool prepareGrainBlock(GrainBlock& block, int32_t first, int count, int32_t c, int length,
+                                            int firstSampleAge, int newestAge, float offset, float h) noexcept
+{
+    return prepareGrainBlockOver(block, first, count, c, length, firstSampleAge, newestAge, offset, h);
+}
+
+VARNOK_WIDE_VECTORS bool prepareGrainBlockWide(GrainBlock& block, int32_t first, int count, int32_t c, int length,
+                                               int firstSampleAge, int newestAge, float offset, float h) noexcept
+{
+    return prepareGrainBlockOver(block, first, count, c, length, firstSampleAge, newestAge, offset, h);
 }
 } // namespace
 
@@ -144,12 +157,13 @@ void SpeechSegment::write(const BufferView<float>& output, double position, floa
     const auto origin =
         static_cast<uint64_t>(static_cast<int64_t>(target.getSize() + target.getCount()) - output.getEnd() + start);
 
+    const auto prepare = wideVectorsInUse() ? prepareGrainBlockWide : prepareGrainBlock;
     GrainBlock block;
     for (int64_t i = first; i < end; i += GrainBlock::size)
     {
         const int count = static_cast<int>(std::min<int64_t>(GrainBlock::size, end - i));
-        const bool anyCosine = prepareGrainBlock(block, static_cast<int32_t>(i), count, static_cast<int32_t>(c), b,
-                                                 firstSampleAge, newestReadableAge(), offset, h);
+        const bool anyCosine = prepare(block, static_cast<int32_t>(i), count, static_cast<int32_t>(c), b,
+                                       firstSampleAge, newestReadableAge(), offset, h);
         if (anyCosine)
             for (int k = 0; k < count; ++k)
                 if (block.needsCosine[k] != 0)

@@ -8,6 +8,10 @@
 #define VARNOK_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #endif
 
-// Marks a version of a hot loop with 16 float lanes. It is chosen at run time, when an object is
-// built (wideVectorsInUse), not when the program loads, so every build can carry it.
+// Marks a version of a hot loop with 16 float lanes. It is chosen at run time (wideVectorsInUse),
+// not when the program loads, so every build can carry it.
 #define VARNOK_WIDE_VECTORS __attribute__((target("avx512f")))
+
+// A loop's body, written once and inlined into each version, so each is built for its
+// instruction set.
+#define VARNOK_INLINED_KERNEL __attribute__((always_inline)) inline

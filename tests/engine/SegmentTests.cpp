@@ -1,10 +1,13 @@
 #include "AllocationGuard.h"
 #include "Fade.h"
 #include "SpeechSegmentPair.h"
+#include "WideVectors.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <vector>
 
 using namespace varnok_audio;
@@ -112,6 +115,53 @@ TEST(SpeechSegment, HalvesAreClippedAtTheViewsEnds)
     EXPECT_EQ(positions(tail, 0, 6), std::vector<float>(6, 0.0f));
     EXPECT_FLOAT_EQ(tail[6], hannHalf(0, 5, true) * 114.0f);
     EXPECT_FLOAT_EQ(tail[7], hannHalf(1, 5, true) * 113.0f);
+}
+
+// Machines with 16-lane vectors work out the grain weights and read positions in their own
+// version; every written sample must be what the 8-lane version writes, the weights near a float
+// rounding boundary (taken from the cosine) included.
+TEST(SpeechSegment, SixteenLaneGrainsWriteWhatEightLaneGrainsWrite)
+{
+    if (! wideVectorsInUse())
+        GTEST_SKIP() << "this processor has no 16-lane vectors: every grain is written by the 8-lane version";
+
+    constexpr int64_t size = 4096;
+    auto ring = std::make_shared<CircularBuffer<float>>(static_cast<uint64_t>(size));
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    for (int64_t i = 0; i < size; ++i)
+        ring->write(noise(random));
+    const BufferView<float> input(ring, 0, size);
+
+    const auto bitsOf = [](float v)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits;
+    };
+    // Some cases write nothing (a first half ending at position 0, a one-sample half).
+    int written = 0;
+    for (const int length : {2, 5, 17, 64, 65, 300, 1001})
+        for (const float stretch : {0.37f, 1.0f, 1.5f, 2.3f})
+            for (const double position : {0.0, 40.0, 1200.25, 2500.7})
+                for (const bool secondHalf : {false, true})
+                {
+                    SCOPED_TRACE(::testing::Message() << "length " << length << ", stretch " << stretch << ", position "
+                                                      << position << ", second half " << secondHalf);
+                    const SpeechSegment segment(input, static_cast<unsigned long>(length + 2), 3, true);
+                    const auto wide = zeroOutput(size);
+                    const auto narrow = zeroOutput(size);
+                    segment.write(wide, position, stretch, secondHalf);
+                    allowWideVectors(false);
+                    segment.write(narrow, position, stretch, secondHalf);
+                    allowWideVectors(true);
+                    for (int64_t p = 0; p < size; ++p)
+                    {
+                        ASSERT_EQ(bitsOf(wide.atPosition(p)), bitsOf(narrow.atPosition(p))) << "position " << p;
+                        written += narrow.atPosition(p) != 0.0f ? 1 : 0;
+                    }
+                }
+    EXPECT_GT(written, 10000);
 }
 
 TEST(SpeechSegment, ValidRangeTable)
