@@ -27,8 +27,6 @@ constexpr int maximumSettleMs = 600000;
 constexpr int settleDrains = 3;
 constexpr int settleLimitMs = 30000;
 constexpr int snapshotWaitMs = 30000;
-// Lets the playhead's connection attempt hand back the content before the processor goes.
-constexpr int teardownMs = 200;
 
 std::optional<int> wholeNumber(const std::string& text, int lowest, int highest)
 {
@@ -105,6 +103,18 @@ void settle(juce::AudioProcessorEditor& editor, int leastMs)
             return;
         runLoopFor(10);
     }
+}
+
+// Delivers what the editor's life left posted (a connection attempt's hand-over, say) while the
+// processor still stands: the queue delivers in order, so a marker posted now arrives last.
+void deliverPostedMessages()
+{
+    auto arrived = std::make_shared<bool>(false);
+    if (! juce::MessageManager::callAsync([arrived] { *arrived = true; }))
+        return;
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(settleLimitMs);
+    while (! *arrived && juce::Time::getMillisecondCounter() < deadline)
+        runLoopFor(10);
 }
 
 // Still pictures of the OpenGL views, which a software snapshot would otherwise leave blank.
@@ -296,7 +306,7 @@ int run(const Options& options, std::ostream& err)
         editor->removeFromDesktop();
         processor->editorBeingDeleted(editor.get());
     }
-    runLoopFor(teardownMs);
+    deliverPostedMessages();
     processor.reset();
     return result;
 }
