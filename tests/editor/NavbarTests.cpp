@@ -3,6 +3,7 @@
 #include "MessageLoop.h"
 #include "Navbar.h"
 #include "RealtimeSafeChangeBroadcaster.h"
+#include "StartedThreads.h"
 #include "TunerOptions.h"
 #include "UpdateChecker.h"
 #include "UrlLauncher.h"
@@ -347,11 +348,12 @@ TEST(Navbar, NoNoticeWithoutANewerVersionOrWhenTheCheckFails)
         ServiceAddress address(server.baseAddress());
         NavbarFixture f;
         f.open();
-        f.checker->checkForUpdateAsync();
-        ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return server.requests() > 0; }, "the request")) << reply.body;
-        // A notice that must not come: the checker says nothing when it finds no newer version, so
-        // there is no answer to wait for, only time for one to arrive.
-        testkit::runMessageLoopFor(200);
+        // The checker says nothing when it finds no newer version, but its worker posts the finding
+        // before it ends: a notice would follow that.
+        const testkit::StartedThreads worker([&] { f.checker->checkForUpdateAsync(); });
+        ASSERT_TRUE(worker.ended("the check")) << reply.body;
+        ASSERT_TRUE(testkit::deliverChangeMessages()) << reply.body;
+        EXPECT_EQ(server.requests(), 1) << reply.body;
         EXPECT_FALSE(f.bar->updateButton.isVisible()) << reply.body;
         EXPECT_EQ(f.bar->getLogo().getY(), (70 - f.bar->getLogo().getHeight()) / 2) << reply.body;
         f.bar->updateButton.onClick();

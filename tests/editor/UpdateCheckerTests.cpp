@@ -2,6 +2,7 @@
 #include "MessageLoop.h"
 #include "OwnThreadCall.h"
 #include "SoftwareVersion.h"
+#include "StartedThreads.h"
 #include "UpdateChecker.h"
 #include "WebApiRequest.h"
 
@@ -193,12 +194,10 @@ TEST(UpdateChecker, ServerRepliesGiveTheExpectedOutcome)
         auto checker = std::make_shared<UpdateChecker>("varnok-tuner");
         ChangeCounter counter;
         checker->addChangeListener(&counter);
-        checker->checkForUpdateAsync();
-        ASSERT_TRUE(testkit::runMessageLoopUntil([&] { return server.requests() > 0; }, "the request")) << c.name;
-        if (c.update)
-            EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return counter.changes > 0; }, "the answer")) << c.name;
-        else
-            testkit::runMessageLoopFor(500); // a change that must not come
+        const testkit::StartedThreads worker([&] { checker->checkForUpdateAsync(); });
+        // The worker posts its answer before it ends; a change message follows the answer.
+        ASSERT_TRUE(worker.ended("the check")) << c.name;
+        ASSERT_TRUE(testkit::deliverChangeMessages()) << c.name;
         EXPECT_EQ(checker->updateAvailable, c.update) << c.name;
         EXPECT_EQ(counter.changes, c.update ? 1 : 0) << c.name;
         EXPECT_EQ(checker->downloadUrl.toString(false), juce::String(c.url)) << c.name;
@@ -213,9 +212,10 @@ TEST(UpdateChecker, MakesNoRequestWithoutAnAddress)
     LoopbackHttpServer server({200, productReply("\"latest-version\": \"9.0\"")});
     setWebApiBaseAddress({});
     auto checker = std::make_shared<UpdateChecker>("varnok-tuner");
-    checker->checkForUpdateAsync();
-    // A request that must not come, with nothing to wait on: time for one to arrive.
-    testkit::runMessageLoopFor(200);
+    // A check that went ahead anyway would have asked by the time its worker ends.
+    const testkit::StartedThreads worker([&] { checker->checkForUpdateAsync(); });
+    ASSERT_TRUE(worker.ended("the check"));
+    ASSERT_TRUE(testkit::deliverChangeMessages());
     EXPECT_EQ(server.requests(), 0);
     EXPECT_FALSE(checker->updateAvailable);
 }

@@ -4,6 +4,7 @@
 #include "ManualClock.h"
 #include "OwnThreadCall.h"
 #include "StandInReWireDevice.h"
+#include "StartedThreads.h"
 #include "VarnokReWireClient.h"
 #include "protobuf/StatusMessages.pb.h"
 
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -74,14 +74,6 @@ testing::AssertionResult destroys(std::unique_ptr<VarnokReWireClient> client)
 bool contains(const std::vector<int32_t>& ids, int32_t id)
 {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
-// This process's threads, as the kernel lists them: an ended thread leaves the list at once,
-// joined or not.
-size_t threadCount()
-{
-    const std::filesystem::directory_iterator tasks("/proc/self/task");
-    return static_cast<size_t>(std::distance(begin(tasks), end(tasks)));
 }
 
 class ReWireClientThreaded : public testing::Test
@@ -363,10 +355,10 @@ TEST(ReWireClientThreadedFailure, AZeroMqFailureEndsTheThreadButNotTheProcess)
     setup.clock = clock.function();
 
     auto client = std::make_unique<RecordingClient>(setup);
-    const size_t threadsBefore = threadCount();
-    ASSERT_TRUE(client->connect());
-    EXPECT_TRUE(eventually([&] { return threadCount() <= threadsBefore; }))
-        << "the network thread and ZeroMQ's own threads never ended after the failure";
+    bool connected = false;
+    const testkit::StartedThreads network([&] { connected = client->connect(); });
+    ASSERT_TRUE(connected);
+    EXPECT_TRUE(network.ended("the network thread after the failure"));
     client->setPlaying(true);
     client->poll();
     EXPECT_FALSE(client->isConnected());
