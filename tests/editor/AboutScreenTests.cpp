@@ -242,10 +242,10 @@ TEST(AboutScreen, ProductEditorBuildsItFromTheShippedTextsInTheirOrder)
                   AboutScreen(shippedThankYouList(), shippedCredits()).content->getHeight());
         processor.editorBeingDeleted(editor.get());
         editor.reset();
-        // The playhead's connection attempt, on a thread of its own, hands its client back through
-        // the loop before the processor goes. Kept as a fixed time: there is nothing to wait for
-        // (no device answers); a later hand-over finds its owner gone, which the playhead allows for.
-        testkit::runMessageLoopFor(100);
+        // What the editor's life left posted (a connection attempt's hand-over, say) is delivered
+        // while the processor still stands; an attempt still under way finds its owner gone later,
+        // which the playhead allows for.
+        EXPECT_TRUE(testkit::deliverPostedMessages());
         printed = output.text();
     }
     juce::Desktop::getInstance().setGlobalScaleFactor(1.0f);

@@ -61,11 +61,10 @@ protected:
     void TearDown() override
     {
         close();
-        // A connection attempt that outlived its editor hands its client back through the loop.
-        // Kept as a fixed time: the attempt runs on a thread of its own and there is nothing to
-        // wait for (no device answers); a later hand-over finds its owner gone, which the playhead
-        // allows for.
-        testkit::runMessageLoopFor(100);
+        // What the editor's life left posted (a connection attempt's hand-over, say) is delivered
+        // while the processor still stands; an attempt still under way finds its owner gone later,
+        // which the playhead allows for.
+        EXPECT_TRUE(testkit::deliverPostedMessages());
         processor.reset();
         juce::Desktop::getInstance().setGlobalScaleFactor(1.0f);
     }

@@ -166,6 +166,8 @@ TEST_F(HelpToggleStateThreadedTest, AFailedWriteFallsBackToTheStateOnDisk)
 TEST_F(HelpToggleStateThreadedTest, AToggleJustBeforeClosingIsWritten)
 {
     auto state = std::make_unique<HelpToggleState>();
+    // Lets the first pass go by, so that the toggle is left to the closing pass; a late first pass
+    // (nothing shows when it has run) takes the toggle itself, and the check still holds.
     testkit::runMessageLoopFor(200);
     state->enabled = false;
     state.reset();

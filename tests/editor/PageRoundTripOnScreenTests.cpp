@@ -77,6 +77,7 @@ protected:
         pointer = onScreen(component, component.getLocalBounds().getCentre());
         if (auto moved = testkit::moveMouseTo(pointer); ! moved)
             return moved;
+        // A plain click, a moment after the motion; one the tab does not take is made again.
         testkit::runMessageLoopFor(30);
         if (auto pressed = testkit::pressMouseButton(); ! pressed)
             return pressed;
@@ -255,6 +256,7 @@ TEST_F(PageRoundTrip, PagesAfterTheGraphicalPageShowTheirOwnColoursWhereTheNoteE
     for (const int page : {graphical, simple, advanced})
     {
         ASSERT_TRUE(showPage(page));
+        // Only the screenshot waits on this, with nothing asserted: a moment for the last paint.
         testkit::runMessageLoopFor(200);
         testkit::saveScreenshot(testkit::captureScreen(testkit::screenPixelBounds(*shown)), pageNames[page]);
     }

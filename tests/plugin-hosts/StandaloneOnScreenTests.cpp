@@ -485,6 +485,7 @@ TEST_F(StandaloneOnScreen, ShowsTheAlertOfAStateThatFailedBeforeTheEditorOpened)
     const auto area = editorAreaOf(window);
     const juce::Point<int> close(area.getCentreX(), area.getY() + buttonRows[buttonRows.size() / 2]);
     ASSERT_TRUE(testkit::moveMouseTo(close));
+    // The program is another process, which shows nothing of the motion: a moment before the press.
     juce::Thread::sleep(100);
     ASSERT_TRUE(testkit::pressMouseButton());
     ASSERT_TRUE(testkit::releaseMouseButton());

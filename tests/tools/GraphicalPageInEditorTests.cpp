@@ -46,11 +46,10 @@ protected:
     {
         varnok_audio::keepOpenGLDriverLoaded();
         editor.reset();
-        // The playhead's connection attempt, on a thread of its own, hands the content back
-        // through the message loop. Kept as a fixed time: there is nothing to wait for (no device
-        // answers, and when one does the hand-over comes whenever its thread gets there); a later
-        // hand-over finds its owner gone, which the playhead allows for.
-        testkit::runMessageLoopFor(100);
+        // What the editor's life left posted (a connection attempt's hand-over, say) is delivered
+        // while the processor still stands; an attempt still under way finds its owner gone later,
+        // which the playhead allows for.
+        EXPECT_TRUE(testkit::deliverPostedMessages());
         processor.reset();
         juce::Desktop::getInstance().setGlobalScaleFactor(1.0f);
     }
