@@ -58,8 +58,10 @@ juce::Rectangle<int> HelpTooltipWindow::Lnf::getTooltipBounds(const juce::String
     const auto [title, content] = createHelpTooltipLayout(tipText);
     const int width = static_cast<int>(juce::jmax(title.getWidth(), content.getWidth()) + 14.0f);
     const int height = static_cast<int>(title.getHeight() + 5.0f + content.getHeight() + 8.0f);
-    // Opens at the mouse even near the screen's edge.
-    return {screenPosition.x, screenPosition.y, width, height};
+    // Opens at the mouse even near the screen's edge, just clear of the pointer: a box under the
+    // pointer would take the click meant for the control under it, and the pointer's entering it
+    // would close it again at once.
+    return {screenPosition.x + pointerClearance, screenPosition.y + pointerClearance, width, height};
 }
 
 void HelpTooltipWindow::Lnf::drawTooltip(juce::Graphics& g, const juce::String& text, int width, int height)

@@ -24,6 +24,9 @@ public:
     static constexpr int delayMilliseconds = 100;
     static constexpr float maxTipTextWidth = 300.0f;
     static constexpr float fontHeight = 15.0f;
+    // How far right of and below the mouse position the box's top-left corner opens: farther than
+    // the framework's rounding of a scaled window's position can move it back under the pointer.
+    static constexpr int pointerClearance = 6;
 
     class Lnf : public juce::LookAndFeel_V4
     {

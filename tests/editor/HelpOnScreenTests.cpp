@@ -8,6 +8,7 @@
 #include "DesktopWindows.h"
 #include "GraphicalTab.h"
 #include "HelpTooltipWindow.h"
+#include "IndexFromVar.h"
 #include "MessageLoop.h"
 #include "RealMouse.h"
 #include "ScreenCapture.h"
@@ -147,6 +148,37 @@ TEST_F(HelpOverTheEditor, ARealHoverShowsTheTipWithHelpOnAndNothingWithHelpOff)
     EXPECT_EQ(visibleTipWindow(), nullptr) << "a tip with help off";
     EXPECT_TRUE(testkit::runMessageLoopUntil([&] { return bar->helpToggle.state.markerFile.existsAsFile(); },
                                              "the marker written for the user's other editors"));
+}
+
+// A tip opens where the pointer rests, clear of it: the pointer stays on the control, the tip stays
+// open, and a click there reaches the control instead of a tip window lying under the pointer.
+TEST_F(HelpOverTheEditor, AClickWhereATipHasOpenedReachesTheControlUnderThePointer)
+{
+    auto& shown = open();
+    auto& content = contentOf(shown);
+    ASSERT_TRUE(testkit::showOnDesktop(shown, {0, 0}));
+    auto* bar = shown.getNavbar();
+    ASSERT_NE(bar, nullptr);
+    auto& advancedButton = *dynamic_cast<varnok_tuner::Navbar&>(*bar).tabButtons.items[1];
+    ASSERT_EQ(varnok_audio::indexFromVar(content.tabs->pageIndex.getValue()), 0);
+
+    ASSERT_TRUE(testkit::moveMouseTo(advancedButton, advancedButton.getLocalBounds().getCentre()));
+    ASSERT_TRUE(testkit::runMessageLoopUntil([] { return visibleTipWindow() != nullptr; },
+                                             "the help tip over the Advanced tab button"));
+    auto* tip = visibleTipWindow();
+    const auto pointer = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
+    EXPECT_FALSE(tip->getScreenBounds().toFloat().contains(pointer))
+        << "a tip at " << tip->getScreenBounds().toString() << " under the pointer at " << pointer.toString();
+    // Ten times a tip's delay with the pointer resting: a tip under the pointer closes itself.
+    ASSERT_TRUE(testkit::runMessageLoopForTicks(10, varnok_audio::HelpTooltipWindow::delayMilliseconds));
+    EXPECT_EQ(visibleTipWindow(), tip) << "the tip closed while the pointer rested beside it";
+    EXPECT_TRUE(advancedButton.isMouseOver()) << "the pointer left the button for the tip";
+
+    ASSERT_TRUE(testkit::pressMouseButton());
+    ASSERT_TRUE(testkit::releaseMouseButton());
+    EXPECT_TRUE(testkit::runMessageLoopUntil(
+        [&] { return varnok_audio::indexFromVar(content.tabs->pageIndex.getValue()) == 1; },
+        "the Advanced page chosen by the click beside the open tip"));
 }
 
 } // namespace

@@ -180,7 +180,7 @@ TEST(HelpTooltipWindow, TakesTheKeyOfTheNearestPartThatHasOne)
     EXPECT_EQ(window->getTipFor(panel), "") << "no tip while the host is in the background";
 }
 
-TEST(HelpTooltipWindow, LaysOutTitleHotkeyAndWrappedContentInABoxAtTheMouse)
+TEST(HelpTooltipWindow, LaysOutTitleHotkeyAndWrappedContentInABoxJustClearOfTheMouse)
 {
     const juce::String longContent = juce::String::repeatedString("A long line of help that has to wrap. ", 8);
     struct Case
@@ -203,10 +203,13 @@ TEST(HelpTooltipWindow, LaysOutTitleHotkeyAndWrappedContentInABoxAtTheMouse)
         EXPECT_LE(title.getWidth(), HelpTooltipWindow::maxTipTextWidth);
         EXPECT_LE(content.getWidth(), HelpTooltipWindow::maxTipTextWidth);
 
-        // Near the bottom right corner: the box opens at the mouse all the same.
+        // Near the bottom right corner: the box opens at the mouse all the same, clear of the pointer.
         const juce::Point<int> mouse(990, 690);
         const auto bounds = lnf.getTooltipBounds(c.tip, mouse, screen);
-        EXPECT_EQ(bounds.getPosition(), mouse);
+        const int clearance = HelpTooltipWindow::pointerClearance;
+        EXPECT_EQ(bounds.getPosition(), mouse + juce::Point<int>(clearance, clearance));
+        for (const auto& near : {mouse, mouse + juce::Point<int>(1, 1)})
+            EXPECT_FALSE(bounds.contains(near)) << "the box would take the click at the pointer";
         EXPECT_EQ(bounds.getWidth(), static_cast<int>(juce::jmax(title.getWidth(), content.getWidth()) + 14.0f));
         EXPECT_EQ(bounds.getHeight(), static_cast<int>(title.getHeight() + 5.0f + content.getHeight() + 8.0f));
     }
