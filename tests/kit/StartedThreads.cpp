@@ -23,6 +23,9 @@ std::set<long> threadsOfThisProcess()
 
 StartedThreads::StartedThreads(const std::function<void()>& call)
 {
+    // A runtime may start a helper of its own with a process's first thread (the thread sanitizer
+    // does); one thread started and joined first keeps such a helper out of the count.
+    std::thread([] {}).join();
     const auto before = threadsOfThisProcess();
     call();
     for (const long id : threadsOfThisProcess())
