@@ -304,6 +304,13 @@ juce::Rectangle<int> editorAreaOf(juce::Rectangle<int> window)
             window.getBottom() - physical(windowBorder) - (window.getY() + top)};
 }
 
+// The pixels in the accent colour in the navigation bar along the top of a capture of the editor.
+int accentPixelsInBar(const juce::Image& editor)
+{
+    const auto bar = editor.getClippedImage({0, 0, editor.getWidth(), physical(70)});
+    return testkit::countPixels(bar, bar.getBounds(), testkit::near(accent, 30));
+}
+
 // One slider bar of the strip as drawn: where it runs and how far its light part reaches.
 struct SliderBar
 {
@@ -391,7 +398,8 @@ protected:
         if (! shown)
             return testing::AssertionFailure() << "no window shown; its output:\n" << program.output();
         window = *shown;
-        const auto deadline = juce::Time::getMillisecondCounter() + 10000u;
+        // As patient as the kit's waits: a loaded machine draws the first picture late.
+        const auto deadline = juce::Time::getMillisecondCounter() + 30000u;
         do
         {
             editor = testkit::captureScreen(editorAreaOf(window));
@@ -418,7 +426,9 @@ TEST_F(StandaloneOnScreen, OpensTheEditorAtItsSavedSizeWithPageAndBoundSettingsS
 {
     std::vector<float> stored;
     const auto state = savedState(1100, 800, stored);
-    ASSERT_TRUE(open(state, [](const juce::Image& shown) { return stripBars(stripOf(shown)).size() == 4; }));
+    // Drawn whole: the strip's bars, and the selected tab, which fades into the accent colour.
+    ASSERT_TRUE(open(state, [](const juce::Image& shown)
+                     { return stripBars(stripOf(shown)).size() == 4 && accentPixelsInBar(shown) > 50; }));
     testkit::saveScreenshot(testkit::captureScreen(window));
 
     // The editor's 1100 x 800 at 0.85, inside the wrapper's border, title bar and notice.
@@ -430,7 +440,7 @@ TEST_F(StandaloneOnScreen, OpensTheEditorAtItsSavedSizeWithPageAndBoundSettingsS
 
     // The navigation bar along the top, its selected tab ("Simple") in the accent colour.
     const auto bar = editor.getClippedImage({0, 0, editor.getWidth(), physical(70)});
-    EXPECT_GT(testkit::countPixels(bar, bar.getBounds(), testkit::near(accent, 30)), 50);
+    EXPECT_GT(accentPixelsInBar(editor), 50);
     EXPECT_GT(testkit::countPixels(bar, bar.getBounds(), [](juce::Colour c) { return c.getBrightness() > 0.8f; }), 200);
 
     // The Simple page's colour in its left half, clear of the keyboard panel, below the bar (70 high).
