@@ -319,11 +319,17 @@ TEST(GraphicalKeyboard, ClickTogglesTheNoteInEveryOctaveOrWithShiftOnlyThatOne)
     EXPECT_EQ(noteStates(options), before);
     k.f.view->noteRange->setVisibleStart(firstNote);
 
-    // The picture follows: D4 is excluded again, G4 was never touched.
-    ASSERT_TRUE(k.f.waitForScreen(
-        [](const juce::Image& p)
-        { return testkit::colourNear(p.getPixelAt(80, keyboardY + keyboardRow(62.0f)), excludedWhite); }));
-    EXPECT_TRUE(testkit::pixelNear(k.f.capture(), 80, keyboardY + keyboardRow(67.0f), allowedWhite));
+    // The picture follows: D4 is excluded again and G4, never touched, allowed, read from one
+    // frame: a capture taken after another may catch the view still drawing the range moved back.
+    const auto d4 = keyboardY + keyboardRow(62.0f);
+    const auto g4 = keyboardY + keyboardRow(67.0f);
+    EXPECT_TRUE(k.f.waitForScreen(
+        [&](const juce::Image& p)
+        {
+            return testkit::colourNear(p.getPixelAt(80, d4), excludedWhite) &&
+                   testkit::colourNear(p.getPixelAt(80, g4), allowedWhite);
+        }))
+        << "D4 shown excluded and G4 allowed";
     k.f.saveScreenshot();
 }
 
